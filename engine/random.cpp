@@ -1,0 +1,35 @@
+// The process's random source.
+#include "engine/random.h"
+
+namespace yarnloom {
+namespace {
+
+uint32_t randomState = 1;
+uint64_t drawCount = 0;
+RandomOverride randomOverride = nullptr;
+
+}  // namespace
+
+void SeedRandom(uint32_t seed) { randomState = seed; }
+
+int32_t DrawRandom() {
+  ++drawCount;
+  if (randomOverride != nullptr) {
+    // Masked so that a scripted draw can never index past the choices it picks from.
+    return randomOverride() & 0x7FFF;
+  }
+  randomState = randomState * 214013u + 2531011u;
+  return static_cast<int32_t>((randomState >> 16) & 0x7FFFu);
+}
+
+uint64_t RandomDrawCount() { return drawCount; }
+
+void SetRandomOverride(RandomOverride override) { randomOverride = override; }
+
+void ResetRandom() {
+  randomState = 1;
+  drawCount = 0;
+  randomOverride = nullptr;
+}
+
+}  // namespace yarnloom

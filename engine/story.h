@@ -1,0 +1,22 @@
+// The story engine's chief header: one call walks the active scenario and writes one story.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/limits.h"
+#include "engine/random.h"
+#include "engine/scenario.h"
+#include "render/story_text.h"
+
+namespace yarnloom {
+
+// Generates one story into StoryText, starting at the scene named by startText (at most
+// kStartTextBytes - 1 bytes), or at scene 1. Not re-entrant.
+void RunStory(const char* startText);
+
+// Puts every piece of process-wide engine state back to its process-start value: story text,
+// fragment, repeat filter, indent request, return stack, variables, per-scene state and cursors,
+// and the random source. The active scenario stays active.
+void ResetEngineState();
+
+}  // namespace yarnloom

@@ -1,0 +1,2 @@
+// Placeholder: implemented by its owner.
+#include "expr/condition.h"

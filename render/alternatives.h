@@ -1,0 +1,31 @@
+// Random alternatives ("a|b|c") and parenthesised groups ("(x|y)") of a text line.
+#pragma once
+
+#include <cstdint>
+
+#include "render/bytes.h"
+
+namespace yarnloom {
+
+// Writes one top-level alternative of source into destination (kWorkBufferBytes bytes, a
+// different buffer). Draws once when source has a top-level "|", never otherwise. Returns 0.
+int32_t PickAlternative(const char* source, char* destination);
+
+// Returns the number of top-level separators among the first kSeparatorScanBytes bytes of text.
+int32_t CountSeparators(const char* text, const ByteClass* classes, char separator);
+
+// Returns 1 if any of the count counters is not 0, else 0.
+int32_t AnyOpen(int32_t count, const int32_t* counters);
+
+// Resolves the groups of line (a kWorkBufferBytes buffer) in place, outermost first, in at most
+// kGroupPasses passes. Returns 0.
+int32_t ExpandGroups(char* line);
+
+// Returns 1 if a class-1 "(" stands before the first class-1 "/" of line, else 0.
+int32_t HasGroup(const char* line, const ByteClass* classes);
+
+// Writes source with every top-level group replaced by one of its alternatives into destination.
+// Returns 0.
+int32_t ReplaceGroups(const char* source, const ByteClass* classes, char* destination);
+
+}  // namespace yarnloom

@@ -1,0 +1,132 @@
+// Byte classes of code page 932 text, the shared tokenizer and bounded text comparison.
+#include "render/bytes.h"
+
+#include <array>
+
+namespace yarnloom {
+namespace {
+
+constexpr std::array<uint8_t, 256> MakeLeadTable() {
+  std::array<uint8_t, 256> table{};
+  for (int byte = 0x80; byte <= 0x9F; ++byte) {
+    table[byte] = 1;
+  }
+  for (int byte = 0xE0; byte <= 0xFF; ++byte) {
+    table[byte] = 1;
+  }
+  return table;
+}
+
+constexpr std::array<uint8_t, 256> kLeadTable = MakeLeadTable();
+
+bool IsLead(unsigned char byte) { return kLeadTable[byte] != 0; }
+
+// The kind of a two-byte character, from its lead and trail bytes (classes 2 to 7).
+ByteClass LeadClass(unsigned char lead, unsigned char trail) {
+  if (lead == 0x81) {
+    return 2;  // full-width space, punctuation and symbols
+  }
+  if (lead == 0x82) {
+    if (trail >= 0x4F && trail <= 0x59) {
+      return 3;  // full-width digits
+    }
+    if (trail >= 0x60 && trail <= 0x9A) {
+      return 4;  // full-width Latin letters
+    }
+    if (trail >= 0x9F && trail <= 0xF1) {
+      return 5;  // hiragana
+    }
+  }
+  if (lead == 0x83 && trail >= 0x40 && trail <= 0x95) {
+    return 6;  // katakana
+  }
+  return 7;  // kanji and every other two-byte character
+}
+
+bool IsStopByte(unsigned char byte, const char* stops) {
+  for (int32_t i = 0; i < kTokenMax && stops[i] != '\0'; ++i) {
+    if (static_cast<unsigned char>(stops[i]) == byte) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+int32_t IsLeadByte(uint32_t byte) { return byte <= 0xFF && IsLead(static_cast<unsigned char>(byte)); }
+
+int32_t ClassifyBytes(const char* line, ByteClass* classes) {
+  int32_t i = 0;
+  while (i < kClassifiedBytes) {
+    const auto byte = static_cast<unsigned char>(line[i]);
+    if (byte == 0) {
+      classes[i] = kTerminator;
+      return 0;
+    }
+    if (!IsLead(byte)) {
+      classes[i] = kSingleByte;
+      ++i;
+      continue;
+    }
+    // A lead byte takes the next byte as its trail, even when that is the terminator.
+    const auto trail = static_cast<unsigned char>(line[i + 1]);
+    classes[i] = LeadClass(byte, trail);
+    classes[i + 1] = kTrailByte;
+    if (trail == 0) {
+      return 0;
+    }
+    i += 2;
+  }
+  return 0;
+}
+
+int32_t ReadToken(const char* line, const ByteClass* classes, int32_t& position, const char* stops,
+                  char* token, int32_t tokenSize) {
+  const int32_t capacity = tokenSize > 0 ? tokenSize - 1 : 0;
+  int32_t stored = 0;
+  bool full = false;
+  int32_t result = 0;
+  for (int32_t n = 0; n < kTokenMax && position < kWorkBufferBytes - 1; ++n) {
+    const auto byte = static_cast<unsigned char>(line[position]);
+    if (byte == 0) {
+      break;
+    }
+    const ByteClass byteClass = classes[position];
+    if (byteClass == kSingleByte && IsStopByte(byte, stops)) {
+      result = byte;
+      break;
+    }
+    // A two-byte character is stored whole or not at all, so a cut token never ends in a lone
+    // lead byte.
+    const int32_t needed = byteClass >= 2 ? 2 : 1;
+    if (!full && stored + needed > capacity) {
+      full = true;
+    }
+    if (!full) {
+      token[stored++] = static_cast<char>(byte);
+    }
+    ++position;
+  }
+  if (tokenSize > 0) {
+    token[stored] = '\0';
+  }
+  return result;
+}
+
+int32_t CompareText(const char* a, const char* b) {
+  if (a == nullptr || b == nullptr) {
+    return 1;
+  }
+  for (int32_t i = 0; i < kWorkBufferBytes; ++i) {
+    if (a[i] != b[i]) {
+      return 1;
+    }
+    if (a[i] == '\0') {
+      return 0;
+    }
+  }
+  return 1;
+}
+
+}  // namespace yarnloom

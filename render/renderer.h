@@ -1,0 +1,14 @@
+// The line renderer: one text line's markup into the fragment, and the flush into the story.
+#pragma once
+
+#include <cstdint>
+
+#include "render/bytes.h"
+
+namespace yarnloom {
+
+// Renders line (classified in classes) into the fragment and flushes it when the line printed
+// anything. Returns the printed count including the flush's result; 0 for "/" and "#" lines.
+int32_t RenderLine(const char* line, const ByteClass* classes);
+
+}  // namespace yarnloom

@@ -1,0 +1,125 @@
+// Story text assembly: fragment, story text, repeat filter and indent request.
+#include "render/story_text.h"
+
+#include <cstring>
+
+#include "render/bytes.h"
+
+namespace yarnloom {
+
+char Fragment[kFragmentBytes] = {};
+int32_t FragmentLength = 0;
+char StoryText[kStoryTextBytes] = {};
+int32_t StoryLength = 0;
+int32_t IndentRequest = 0;
+RepeatFilterState RepeatFilter = {};
+
+namespace {
+
+constexpr char kIndent[] = "\x81\x40";  // the code page 932 full-width space
+constexpr int32_t kIndentBytes = 2;
+constexpr int32_t kLineEndBytes = 2;
+
+bool BeginsWithSpace(const char* text) {
+  return (text[0] == kIndent[0] && text[1] == kIndent[1]) || (text[0] == ' ' && text[1] == ' ');
+}
+
+void AppendToStory(const char* bytes, int32_t count) {
+  std::memcpy(StoryText + StoryLength, bytes, static_cast<size_t>(count));
+  StoryLength += count;
+}
+
+}  // namespace
+
+int32_t AppendByte(uint32_t value) {
+  const auto byte = static_cast<unsigned char>(value & 0xFFu);
+  if (byte == 0 || FragmentLength >= kFragmentBytes - 1) {
+    return 0;
+  }
+  Fragment[FragmentLength++] = static_cast<char>(byte);
+  Fragment[FragmentLength] = '\0';
+  return 1;
+}
+
+int32_t AppendString(const char* text) {
+  if (text == nullptr) {
+    return 0;
+  }
+  int32_t appended = 0;
+  for (int32_t i = 0; i < kFragmentBytes && text[i] != '\0'; ++i) {
+    appended += AppendByte(static_cast<unsigned char>(text[i]));
+  }
+  return appended;
+}
+
+int32_t RememberFragment(const char* text) {
+  if (text[0] == '\0') {
+    ResetRepeatFilter();
+    return 1;
+  }
+  for (int32_t i = 0; i < RepeatFilter.count; ++i) {
+    if (CompareText(RepeatFilter.entries[i], text) == 0) {
+      return 0;
+    }
+  }
+  char* entry = RepeatFilter.entries[RepeatFilter.writePosition];
+  const size_t length = strnlen(text, kFragmentBytes - 1);
+  std::memcpy(entry, text, length);
+  entry[length] = '\0';
+  if (RepeatFilter.count < kRememberedLines) {
+    ++RepeatFilter.count;
+  }
+  RepeatFilter.writePosition = (RepeatFilter.writePosition + 1) % kRememberedLines;
+  return 1;
+}
+
+int32_t FlushFragment() {
+  if (RememberFragment(Fragment) == 0) {
+    ResetFragment();
+    return 0;
+  }
+  const bool indent = FragmentLength > 0 && IndentRequest == 1 && !BeginsWithSpace(Fragment);
+  const int32_t lineBytes = (indent ? kIndentBytes : 0) + FragmentLength + kLineEndBytes;
+  if (StoryLength + lineBytes > kStoryTextBytes - 1) {
+    // The story is full: the whole line goes, so the story never ends in a cut line.
+    ResetFragment();
+    return 0;
+  }
+  if (FragmentLength > 0) {
+    if (IndentRequest == 1) {
+      if (indent) {
+        AppendToStory(kIndent, kIndentBytes);
+      }
+      IndentRequest = 0;
+    }
+    AppendToStory(Fragment, FragmentLength);
+    ResetFragment();
+  }
+  AppendToStory("\r\n", kLineEndBytes);
+  StoryText[StoryLength] = '\0';
+  return kLineEndBytes;
+}
+
+void ResetStoryText() {
+  StoryLength = 0;
+  StoryText[0] = '\0';
+}
+
+void ResetFragment() {
+  FragmentLength = 0;
+  Fragment[0] = '\0';
+}
+
+void ResetRepeatFilter() {
+  RepeatFilter.count = 0;
+  RepeatFilter.writePosition = 0;
+}
+
+void ResetStoryAssembly() {
+  ResetStoryText();
+  ResetFragment();
+  ResetRepeatFilter();
+  IndentRequest = 0;
+}
+
+}  // namespace yarnloom

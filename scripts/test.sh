@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what a fresh Debian 12 machine lacks, checks formatting, builds, and runs every test:
+# the normal build, then the same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/common.sh
+
+install_missing_packages "${YARNLOOM_PACKAGES[@]}"
+
+echo "== Checking formatting"
+our_sources | xargs clang-format --dry-run --Werror
+
+export QT_QPA_PLATFORM=offscreen
+
+echo "== Normal build"
+configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g"
+ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+
+echo "== Sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
+configure_and_build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DYARNLOOM_SANITIZE=ON \
+  -DCMAKE_CXX_COMPILER=clang++
+ctest --test-dir build-sanitize --output-on-failure --parallel "$(nproc)"
