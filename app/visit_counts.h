@@ -34,7 +34,12 @@ int32_t LoadVisitCounts();
 // file was written (or there was nothing to write).
 bool SaveVisitCounts();
 
-// Back to process start: StoredSceneCount 0, not loaded, default settings.
+// Called by SaveVisitCounts after the temporary file is written and flushed, just before it is
+// renamed over the counts file; tests use it to stop a process at the worst moment. nullptr: none.
+using VisitCountsTestHook = void (*)();
+void SetVisitCountsTestHook(VisitCountsTestHook hook);
+
+// Back to process start: StoredSceneCount 0, not loaded, default settings, no test hook.
 void ResetVisitCounts();
 
 }  // namespace yarnloom
