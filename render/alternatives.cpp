@@ -1,2 +1,178 @@
-// Placeholder: implemented by its owner.
+// Random alternatives ("a|b|c") and parenthesised groups ("(x|y)") of a text line.
 #include "render/alternatives.h"
+
+#include <cstring>
+
+#include "engine/random.h"
+
+namespace yarnloom {
+namespace {
+
+constexpr char kOpeners[] = "([<{";
+constexpr char kClosers[] = ")]>}";
+static_assert(sizeof kOpeners - 1 == kBracketPairs && sizeof kClosers - 1 == kBracketPairs);
+
+constexpr char kSeparator = '|';
+
+// The byte classes of the text PickAlternative reads, and those of the line a pass of
+// ExpandGroups rewrites; separate, since ReplaceGroups calls PickAlternative mid-walk.
+ByteClass pickClasses[kWorkBufferBytes];
+ByteClass expandClasses[kWorkBufferBytes];
+// The line as it was before the current pass; the content of one group; its chosen alternative.
+char passCopy[kWorkBufferBytes];
+char groupContent[kWorkBufferBytes];
+char chosenAlternative[kWorkBufferBytes];
+
+// Classifies text into classes. Bytes beyond the classified span of an overlong text get class 0
+// (never markup) instead of whatever an earlier text left there.
+void ClassifyWhole(const char* text, ByteClass* classes) {
+  if (strnlen(text, kClassifiedBytes) >= static_cast<size_t>(kClassifiedBytes)) {
+    std::memset(classes, 0, sizeof(ByteClass) * kWorkBufferBytes);
+  }
+  ClassifyBytes(text, classes);
+}
+
+// Counts a class-1 bracket into its pair's depth counter.
+void TrackBracket(char byte, int32_t* counters) {
+  for (int32_t pair = 0; pair < kBracketPairs; ++pair) {
+    if (byte == kOpeners[pair]) {
+      ++counters[pair];
+    } else if (byte == kClosers[pair]) {
+      --counters[pair];
+    }
+  }
+}
+
+// Copies text with its terminator into destination, at most kWorkBufferBytes bytes in all.
+void CopyLine(const char* text, char* destination) {
+  const size_t length = strnlen(text, kWorkBufferBytes - 1);
+  std::memcpy(destination, text, length);
+  destination[length] = '\0';
+}
+
+// Reads the group whose "(" stands before position into groupContent and moves position past its
+// ")". An unclosed group takes the rest of the line, and position ends on the terminator.
+void CollectGroup(const char* source, const ByteClass* classes, int32_t& position) {
+  int32_t nesting = 1;
+  int32_t length = 0;
+  while (position < kWorkBufferBytes && source[position] != '\0') {
+    const char byte = source[position++];
+    if (classes[position - 1] == kSingleByte) {
+      if (byte == ')' && nesting == 1) {
+        break;
+      }
+      nesting += byte == '(' ? 1 : (byte == ')' ? -1 : 0);
+    }
+    if (length < kWorkBufferBytes - 1) {
+      groupContent[length++] = byte;
+    }
+  }
+  groupContent[length] = '\0';
+}
+
+}  // namespace
+
+int32_t AnyOpen(int32_t count, const int32_t* counters) {
+  for (int32_t i = 0; i < count; ++i) {
+    if (counters[i] != 0) {
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int32_t CountSeparators(const char* text, const ByteClass* classes, char separator) {
+  int32_t counters[kBracketPairs] = {};
+  int32_t count = 0;
+  for (int32_t i = 0; i < kSeparatorScanBytes && text[i] != '\0'; ++i) {
+    if (classes[i] != kSingleByte) {
+      continue;
+    }
+    TrackBracket(text[i], counters);
+    if (text[i] == separator && AnyOpen(kBracketPairs, counters) == 0) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+int32_t PickAlternative(const char* source, char* destination) {
+  ClassifyWhole(source, pickClasses);
+  const int32_t separators = CountSeparators(source, pickClasses, kSeparator);
+  if (separators == 0) {
+    CopyLine(source, destination);
+    return 0;
+  }
+  const int32_t chosen = DrawRandom() * (separators + 1) / kRandomRange;
+  int32_t counters[kBracketPairs] = {};
+  int32_t alternative = 0;
+  int32_t length = 0;
+  for (int32_t i = 0; i < kWorkBufferBytes && source[i] != '\0'; ++i) {
+    if (pickClasses[i] == kSingleByte) {
+      TrackBracket(source[i], counters);
+      if (source[i] == kSeparator && AnyOpen(kBracketPairs, counters) == 0) {
+        ++alternative;
+        if (alternative > chosen) {
+          break;
+        }
+        continue;  // a top-level separator is never copied
+      }
+    }
+    if (alternative == chosen && length < kWorkBufferBytes - 1) {
+      destination[length++] = source[i];
+    }
+  }
+  destination[length] = '\0';
+  return 0;
+}
+
+int32_t HasGroup(const char* line, const ByteClass* classes) {
+  for (int32_t i = 0; i < kWorkBufferBytes && line[i] != '\0'; ++i) {
+    if (classes[i] != kSingleByte) {
+      continue;
+    }
+    if (line[i] == '/') {
+      return 0;  // groups behind a slash alone do not start a pass
+    }
+    if (line[i] == '(') {
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int32_t ReplaceGroups(const char* source, const ByteClass* classes, char* destination) {
+  int32_t read = 0;
+  int32_t write = 0;
+  while (read < kWorkBufferBytes && source[read] != '\0') {
+    if (source[read] != '(' || classes[read] != kSingleByte) {
+      if (write < kWorkBufferBytes - 1) {
+        destination[write++] = source[read];
+      }
+      ++read;
+      continue;
+    }
+    ++read;
+    CollectGroup(source, classes, read);
+    PickAlternative(groupContent, chosenAlternative);
+    for (int32_t i = 0; chosenAlternative[i] != '\0' && write < kWorkBufferBytes - 1; ++i) {
+      destination[write++] = chosenAlternative[i];
+    }
+  }
+  destination[write] = '\0';
+  return 0;
+}
+
+int32_t ExpandGroups(char* line) {
+  for (int32_t pass = 0; pass < kGroupPasses; ++pass) {
+    ClassifyWhole(line, expandClasses);
+    if (HasGroup(line, expandClasses) != 1) {
+      return 0;
+    }
+    CopyLine(line, passCopy);
+    ReplaceGroups(passCopy, expandClasses, line);
+  }
+  return 0;
+}
+
+}  // namespace yarnloom

@@ -1,2 +1,133 @@
-// Placeholder: implemented by its owner.
+// The line renderer: one text line's markup into the fragment, and the flush into the story.
 #include "render/renderer.h"
+
+#include "expr/condition.h"
+#include "expr/variables.h"
+#include "render/story_text.h"
+
+namespace yarnloom {
+namespace {
+
+// A variable name or a condition's left operand; an assigned value or a condition's right operand.
+char nameToken[kWorkBufferBytes];
+char valueToken[kWorkBufferBytes];
+
+// The state of one walk over a line.
+struct Walk {
+  const char* line;
+  const ByteClass* classes;
+  int32_t position = 0;
+  int32_t outputSwitch = 1;
+  int32_t hideDepth = 0;
+  int32_t printed = 0;
+
+  char Byte() const { return line[position]; }
+  bool Markup(char markup) const { return Byte() == markup && classes[position] == kSingleByte; }
+  bool AtEnd() const { return position >= kWorkBufferBytes || Byte() == '\0'; }
+};
+
+// "<" condition ">": the verdict becomes the output switch. Leaves the position behind the ">".
+void EvaluateCondition(Walk& walk) {
+  ++walk.position;
+  int32_t operation = kNoOperator;
+  ParseCondition(walk.line, walk.classes, nameToken, kWorkBufferBytes, valueToken, kWorkBufferBytes,
+                 walk.position, operation);
+  walk.outputSwitch = ConditionHolds(operation, CompareOperands(nameToken, valueToken));
+}
+
+// "[" name "]", "[" name "=" value "]", "[" name "++" "]" or "[" name "--" "]", with the position
+// on the "[". Leaves the position on the last byte the reference uses up (normally its "]"), or on
+// the terminator when the reference runs to the end of the line.
+void RunReference(Walk& walk) {
+  ++walk.position;
+  const int32_t stop = ReadToken(walk.line, walk.classes, walk.position, "=+-]", nameToken);
+  if (stop == ']') {
+    if (walk.outputSwitch == 1) {
+      walk.printed += PrintVariable(nameToken);
+    }
+  } else if (stop == '=') {
+    ++walk.position;
+    ReadToken(walk.line, walk.classes, walk.position, "]", valueToken);
+    AssignVariable(nameToken, valueToken);
+  } else if ((stop == '+' || stop == '-') && walk.position + 1 < kWorkBufferBytes &&
+             walk.line[walk.position + 1] == stop) {
+    StepVariable(nameToken, stop == '+' ? 1 : -1);
+    walk.position += 2;
+    // The byte behind the signs is passed over unread. When it leads a two-byte character the
+    // whole character goes, so that no lone trail byte is left to be printed.
+    if (!walk.AtEnd() && walk.classes[walk.position] >= 2) {
+      ++walk.position;
+    }
+  }
+  // A single "+" or "-": nothing happens, and the bytes behind the sign are text. At the
+  // terminator (stop 0) the caller ends the line.
+}
+
+// Prints the byte at the position when the output is on; "~" prints a space.
+void PrintByte(Walk& walk) {
+  if (walk.outputSwitch != 1) {
+    return;
+  }
+  const auto byte = static_cast<unsigned char>(walk.Byte());
+  walk.printed += AppendByte(walk.Markup('~') ? ' ' : byte);
+}
+
+int32_t RenderMarkup(const char* line, const ByteClass* classes) {
+  Walk walk{line, classes};
+  for (; walk.position < kWorkBufferBytes; ++walk.position) {
+    if (walk.Byte() == '\0') {
+      break;
+    }
+    if (walk.Markup(';')) {
+      walk.outputSwitch = 1;
+      continue;
+    }
+    if (walk.Markup('{') || walk.Markup('}')) {
+      walk.hideDepth += walk.Markup('{') ? 1 : -1;
+      continue;
+    }
+    if (walk.Markup('<')) {
+      // The byte behind the ">" is handled right here, never as ";", "{", "}" or "<".
+      EvaluateCondition(walk);
+      if (walk.AtEnd()) {
+        break;
+      }
+    }
+    if (walk.hideDepth != 0) {
+      continue;
+    }
+    if (walk.Markup('[')) {
+      RunReference(walk);
+      if (walk.AtEnd()) {
+        break;
+      }
+      continue;
+    }
+    PrintByte(walk);
+  }
+  if (walk.position >= kWorkBufferBytes) {
+    return walk.printed;  // no terminator within the buffer: no flush
+  }
+  if (walk.printed != 0) {
+    walk.printed += FlushFragment();
+  }
+  return walk.printed;
+}
+
+}  // namespace
+
+int32_t RenderLine(const char* line, const ByteClass* classes) {
+  if (line[0] == '/' && classes[0] == kSingleByte) {
+    // A verbatim line: no markup, and flushed even when empty.
+    AppendString(line + 1);
+    FlushFragment();
+    return 0;
+  }
+  if (line[0] == '#' && classes[0] == kSingleByte) {
+    IndentRequest = 1;
+    return 0;
+  }
+  return RenderMarkup(line, classes);
+}
+
+}  // namespace yarnloom
