@@ -1,0 +1,313 @@
+// The counts file: reading, validity, writing, crash safety; and the seeding of the random source.
+#include "app/visit_counts.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/random.h"
+#include "engine/scenario.h"
+#include "tests/support/test_support.h"
+
+namespace yarnloom {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kScenes = 5;  // so the file holds 4 rows
+constexpr int32_t kRows = kScenes - 1;
+
+std::vector<SceneSource> FiveScenes() {
+  std::vector<SceneSource> scenes;
+  for (int32_t i = 1; i <= kScenes; ++i) {
+    SceneSource scene;
+    scene.name = "場面" + std::to_string(i);
+    scene.lines = {"行"};
+    scenes.push_back(scene);
+  }
+  return scenes;
+}
+
+std::string Row(long visits, long saves) {
+  char row[64];
+  std::snprintf(row, sizeof row, "%12ld%12ld\r\n", visits, saves);
+  return row;
+}
+
+std::string ReadWhole(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteWhole(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+class CountsFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("yarnloom-counts-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    ResetVisitCounts();
+  }
+  void TearDown() override {
+    ResetVisitCounts();
+    fs::remove_all(folder_);
+  }
+
+  fs::path File() const { return folder_ / "yarntally.dat"; }
+
+  // Starts a "process": fresh engine and counts state, then the start-up load.
+  void StartProcess(int64_t clock = 0) {
+    test::ResetAll();
+    ResetVisitCounts();
+    ConfigureVisitCounts({.file = File(), .clock = clock, .useFile = true});
+    LoadVisitCounts();
+  }
+
+  std::vector<int32_t> Visits() const {
+    return {SceneState.visits + 1, SceneState.visits + 1 + kScenes};
+  }
+  std::vector<int32_t> Saves() const {
+    return {SceneState.saves + 1, SceneState.saves + 1 + kScenes};
+  }
+
+  test::Fixture fixture_{FiveScenes()};
+  fs::path folder_;
+};
+
+TEST_F(CountsFile, SeedingDiscardsDrawsByTheClocksLowBits) {
+  struct Case {
+    int64_t clock;
+    uint32_t seed;
+    uint64_t discarded;
+  };
+  for (const Case& c : {Case{1000000123, 19067, 133}, Case{0x12300, 0x2300, 10},
+                        Case{0x123FF, 0x23FF, 265}, Case{0x7FFF, 0x7FFF, 265}}) {
+    SCOPED_TRACE(c.clock);
+    StartProcess(c.clock);
+    EXPECT_EQ(RandomDrawCount(), c.discarded);
+    const int32_t next = DrawRandom();
+    SeedRandom(c.seed);
+    for (uint64_t i = 0; i < c.discarded; ++i) {
+      DrawRandom();
+    }
+    EXPECT_EQ(DrawRandom(), next);
+  }
+}
+
+TEST_F(CountsFile, LoadClearsEveryPerSceneArrayFirst) {
+  for (int32_t s = 1; s <= kScenes; ++s) {
+    SceneState.visits[s] = 9;
+    SceneState.saves[s] = 9;
+    SceneState.disabled[s] = 1;
+    SceneState.priority[s] = 4;
+  }
+  ResetVisitCounts();
+  ConfigureVisitCounts({.file = File(), .clock = 0, .useFile = true});
+  LoadVisitCounts();  // no file
+  for (int32_t s = 1; s <= kScenes; ++s) {
+    EXPECT_EQ(SceneState.visits[s] + SceneState.saves[s] + SceneState.disabled[s] +
+                  SceneState.priority[s],
+              0)
+        << "scene " << s;
+  }
+  EXPECT_EQ(StoredSceneCount, kRows);
+}
+
+TEST_F(CountsFile, ReadsValidFilesAndRejectsInvalidOnesWhole) {
+  const std::string fourRows = Row(3, 12) + Row(0, 1) + Row(7, 2) + Row(1, 1);
+  const std::vector<int32_t> fourVisits = {3, 0, 7, 1, 0};
+  const std::vector<int32_t> zero(kScenes, 0);
+  struct Case {
+    const char* what;
+    std::string content;
+    std::vector<int32_t> visits;
+  };
+  const std::vector<Case> cases = {
+      {"N-1 rows", fourRows, fourVisits},
+      {"N-2 rows", Row(3, 12) + Row(0, 1) + Row(7, 2), zero},
+      {"N rows", fourRows + Row(5, 5), zero},
+      {"trailing text", fourRows + "not a number\r\n", fourVisits},
+      {"trailing text after the last number", fourRows + "x 12", fourVisits},
+      {"LF-only rows", "3 12\n0 1\n7 2\n1 1\n", fourVisits},
+      {"any white space", "3\t12 0\n1\r\r7 2 1 1", fourVisits},
+      {"no final line end", "3 12\n0 1\n7 2\n1 1", fourVisits},
+      {"12-character fields", "000000000003 12 0 1 7 2 +00000000001 1\n", fourVisits},
+      {"largest values", "3 12 0 1 7 2 2147483647 -2147483648", {3, 0, 7, 2147483647, 0}},
+      {"13-character field", "0000000000003 12 0 1 7 2 1 1", zero},
+      {"13-character field in the last row", "3 12 0 1 7 2 1 0000000000001", zero},
+      {"above the 32-bit range", "3 12 0 1 7 2 2147483648 1", zero},
+      {"below the 32-bit range", "3 12 0 1 7 2 -2147483649 1", zero},
+      {"a word between rows", "3 12 0 1 x 7 2 1 1", zero},
+      {"a sign with no digits", "3 12 0 1 - 7 2 1 1", zero},
+      {"empty", "", zero},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteWhole(File(), c.content);
+    StartProcess();
+    EXPECT_EQ(Visits(), c.visits);
+  }
+}
+
+TEST_F(CountsFile, ARowWithoutItsSecondNumberKeepsSavesAtZero) {
+  // The last row has one number only: the read still counts as a row.
+  WriteWhole(File(), Row(3, 12) + Row(0, 1) + Row(7, 2) + "           9\r\n");
+  StartProcess();
+  EXPECT_EQ(Visits(), (std::vector<int32_t>{3, 0, 7, 9, 0}));
+  EXPECT_EQ(Saves(), (std::vector<int32_t>{12, 1, 2, 0, 0}));
+}
+
+TEST_F(CountsFile, FirstExitWritesOneRowPerSceneButTheLast) {
+  StartProcess();
+  SceneState.visits[1] = 3;
+  SceneState.visits[3] = -4;
+  SceneState.visits[kScenes] = 99;  // the last scene has no row
+  ASSERT_TRUE(SaveVisitCounts());
+  EXPECT_EQ(ReadWhole(File()), Row(3, 1) + Row(0, 1) + Row(-4, 1) + Row(0, 1));
+  EXPECT_EQ(ReadWhole(File()).size(), static_cast<size_t>(kRows * 26));
+}
+
+TEST_F(CountsFile, SavesCountProcessExitsAndVisitsCarryOver) {
+  for (int32_t process = 1; process <= 3; ++process) {
+    StartProcess();
+    EXPECT_EQ(SceneState.saves[1], process - 1);
+    EXPECT_EQ(SceneState.saves[kScenes], 0);
+    SceneState.visits[2] += 5;
+    SceneState.visits[kScenes] += 5;
+    ASSERT_TRUE(SaveVisitCounts());
+  }
+  EXPECT_EQ(ReadWhole(File()), Row(0, 3) + Row(15, 3) + Row(0, 3) + Row(0, 3));
+}
+
+TEST_F(CountsFile, ExtraTextDisappearsAtTheNextExit) {
+  WriteWhole(File(), "1 1\n2 2\n3 3\n4 4\n-- end --\n");
+  StartProcess();
+  ASSERT_TRUE(SaveVisitCounts());
+  EXPECT_EQ(ReadWhole(File()), Row(1, 2) + Row(2, 3) + Row(3, 4) + Row(4, 5));
+}
+
+TEST_F(CountsFile, SavesStopAtTheLargestValueInsteadOfWrapping) {
+  WriteWhole(File(), "1 2147483647 0 0 0 0 0 0");
+  StartProcess();
+  ASSERT_TRUE(SaveVisitCounts());
+  EXPECT_EQ(ReadWhole(File()).substr(0, 26), Row(1, 2147483647));
+}
+
+TEST_F(CountsFile, AnExitBeforeTheLoadWritesNothing) {
+  WriteWhole(File(), "kept as it is");
+  ConfigureVisitCounts({.file = File(), .clock = 0, .useFile = true});
+  EXPECT_TRUE(SaveVisitCounts());
+  EXPECT_EQ(ReadWhole(File()), "kept as it is");
+}
+
+TEST_F(CountsFile, WithoutTheFileNothingIsReadOrWritten) {
+  WriteWhole(File(), Row(3, 12) + Row(0, 1) + Row(7, 2) + Row(1, 1));
+  ResetVisitCounts();
+  ConfigureVisitCounts({.file = File(), .clock = 0, .useFile = false});
+  LoadVisitCounts();
+  EXPECT_EQ(Visits(), std::vector<int32_t>(kScenes, 0));
+  EXPECT_TRUE(SaveVisitCounts());
+  EXPECT_EQ(ReadWhole(File()), Row(3, 12) + Row(0, 1) + Row(7, 2) + Row(1, 1));
+}
+
+TEST_F(CountsFile, AnUnusableFolderFailsQuietlyAndLeavesNoTemporaryFile) {
+  fs::create_directories(File());  // the counts file's name is taken by a folder
+  const fs::path missingFolder = folder_ / "missing" / "yarntally.dat";
+  for (const fs::path& target : {File(), missingFolder}) {
+    SCOPED_TRACE(target.string());
+    test::ResetAll();
+    ResetVisitCounts();
+    ConfigureVisitCounts({.file = target, .clock = 0, .useFile = true});
+    LoadVisitCounts();
+    EXPECT_FALSE(SaveVisitCounts());
+  }
+  EXPECT_TRUE(fs::is_directory(File()));
+  EXPECT_FALSE(fs::exists(folder_ / "missing"));
+  std::vector<fs::path> left;
+  for (const auto& entry : fs::directory_iterator(folder_)) {
+    left.push_back(entry.path());
+  }
+  EXPECT_EQ(left, std::vector<fs::path>{File()});
+}
+
+// A file is whole when it holds exactly the rows of one save: every row 26 bytes, every saves
+// field the same number of exits.
+bool IsWholeCountsFile(const std::string& bytes) {
+  if (bytes.size() != static_cast<size_t>(kRows * 26)) {
+    return false;
+  }
+  const std::string firstSaves = bytes.substr(12, 12);
+  for (int32_t row = 0; row < kRows; ++row) {
+    const std::string text = bytes.substr(static_cast<size_t>(row) * 26, 26);
+    if (text.substr(24) != "\r\n" || text.substr(12, 12) != firstSaves) {
+      return false;
+    }
+  }
+  return true;
+}
+
+[[noreturn]] void KillSelf() {
+  ::kill(::getpid(), SIGKILL);
+  ::_exit(1);
+}
+
+TEST_F(CountsFile, AProcessKilledBeforeTheRenameLeavesTheOldFile) {
+  const std::string old = Row(3, 12) + Row(0, 12) + Row(7, 12) + Row(1, 12);
+  WriteWhole(File(), old);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    StartProcess();
+    SetVisitCountsTestHook(&KillSelf);
+    SaveVisitCounts();
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  EXPECT_EQ(ReadWhole(File()), old);
+  StartProcess();  // the next process reads the old counts
+  EXPECT_EQ(Visits(), (std::vector<int32_t>{3, 0, 7, 1, 0}));
+}
+
+TEST_F(CountsFile, AProcessKilledAnywhereWhileSavingLeavesAWholeFile) {
+  StartProcess();
+  ASSERT_TRUE(SaveVisitCounts());
+  std::mt19937 random(12345);
+  std::uniform_int_distribution<int> pause(0, 3000);
+  for (int round = 0; round < 20; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (;;) {  // start and exit over and over until killed
+        StartProcess();
+        SaveVisitCounts();
+      }
+    }
+    ::usleep(static_cast<useconds_t>(pause(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const std::string bytes = ReadWhole(File());
+    ASSERT_TRUE(IsWholeCountsFile(bytes)) << "round " << round << ":\n" << bytes;
+  }
+}
+
+}  // namespace
+}  // namespace yarnloom
