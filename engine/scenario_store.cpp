@@ -36,7 +36,15 @@ ScenarioStore::ScenarioStore(std::vector<SceneSource> scenes) : scenes_(std::mov
   nameTable_.push_back(nullptr);
 }
 
-void ScenarioStore::Activate() const { SetScenarioTables(sceneTable_.data(), nameTable_.data()); }
+ScenarioStore::~ScenarioStore() {
+  if (SceneTable == sceneTable_.data()) {
+    SetScenarioTables(nullptr, nullptr);
+  }
+}
+
+void ScenarioStore::Activate() const {
+  SetScenarioTables(sceneTable_.data(), nameTable_.data());
+}
 
 LineList ScenarioStore::StoreList(const std::vector<std::string>& texts) {
   std::vector<Line> list;

@@ -34,6 +34,9 @@ struct SceneSource {
 class ScenarioStore {
  public:
   explicit ScenarioStore(std::vector<SceneSource> scenes);
+  // Deactivates the tables if they are still the active scenario, so that no engine call can
+  // read them after they are gone.
+  ~ScenarioStore();
   ScenarioStore(const ScenarioStore&) = delete;
   ScenarioStore& operator=(const ScenarioStore&) = delete;
 

@@ -74,14 +74,12 @@ int32_t RememberFragment(const char* text) {
 }
 
 int32_t FlushFragment() {
-  if (RememberFragment(Fragment) == 0) {
-    ResetFragment();
-    return 0;
-  }
   const bool indent = FragmentLength > 0 && IndentRequest == 1 && !BeginsWithSpace(Fragment);
   const int32_t lineBytes = (indent ? kIndentBytes : 0) + FragmentLength + kLineEndBytes;
-  if (StoryLength + lineBytes > kStoryTextBytes - 1) {
-    // The story is full: the whole line goes, so the story never ends in a cut line.
+  // A line that would not fit the story with its terminator goes whole, so the story never ends in
+  // a cut line. The room is tested first: a line that never reaches the story must not take a
+  // place in the repeat filter, where it would push out a line that did.
+  if (StoryLength + lineBytes > kStoryTextBytes - 1 || RememberFragment(Fragment) == 0) {
     ResetFragment();
     return 0;
   }
