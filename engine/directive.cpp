@@ -26,7 +26,7 @@ bool IsMarkup(const char* line, const ByteClass* classes, int32_t position, char
 }
 
 // Appends text to the message, keeping two-byte characters whole, while it fits in 255 bytes.
-// Returns false once something did not fit, so later parts are not appended after a gap.
+// Returns false once something did not fit, so nothing is appended after the cut.
 bool AppendToMessage(const char* text, int32_t& length) {
   for (int32_t i = 0; text[i] != '\0';) {
     const int32_t width =
