@@ -1,0 +1,35 @@
+// The commands of yarnloom-cli: run, check and graph.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace yarnloom::cli {
+
+// Exit statuses.
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitScenarioError = 1;  // also a counts file that cannot be written
+inline constexpr int kExitUsageError = 2;
+
+struct RunOptions {
+  std::vector<std::string> scenarioFiles;  // empty: the built-in scenario
+  std::optional<int64_t> seed;             // replaces the clock of the start-up seeding
+  int64_t runs = 1;
+  std::optional<std::string> countsFile;
+  std::string startText;  // code page 932, at most kStartTextBytes - 1 bytes
+  bool utf8 = true;       // false: the story's code page 932 bytes unchanged
+};
+
+// Generates the stories to out, one form feed between two of them. Messages go to err.
+int Run(const RunOptions& options, std::ostream& out, std::ostream& err);
+
+// Compiles the files and prints every message, then (without errors) the statistics.
+int Check(const std::vector<std::string>& files, std::ostream& out);
+
+// Compiles the files and prints the scene graph in DOT; messages go to err.
+int Graph(const std::vector<std::string>& files, std::ostream& out, std::ostream& err);
+
+}  // namespace yarnloom::cli

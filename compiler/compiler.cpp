@@ -1,0 +1,298 @@
+// The scenario compiler: parses every file, then checks the scenario as a whole.
+#include "compiler/compiler.h"
+
+#include <fstream>
+#include <map>
+#include <queue>
+#include <sstream>
+#include <unordered_map>
+#include <utility>
+
+#include "codec/cp932.h"
+#include "compiler/directive_scan.h"
+#include "compiler/parser.h"
+#include "engine/directive.h"
+#include "engine/limits.h"
+
+namespace yarnloom::compiler {
+namespace {
+
+constexpr int32_t kReservedScenes = 7;  // scene 1 starts, 6 ends, 7 stops: every scenario has them
+constexpr int32_t kStartScene = 1;
+constexpr int32_t kEndingScene = 6;
+
+std::string Quoted(const std::string& cp932) {
+  return "\"" + PrintableExcerpt(codec::Cp932ToUtf8(cp932), 60) + "\"";
+}
+
+// Checks that need every file read: numbering, link targets, names, directives and reachability.
+class ScenarioChecker {
+ public:
+  ScenarioChecker(std::vector<ParsedScene>& parsed, const std::vector<std::string>& fileNames,
+                  DiagnosticList& diagnostics)
+      : parsed_(parsed), fileNames_(fileNames), diagnostics_(diagnostics) {}
+
+  std::vector<SceneSource> Check() {
+    if (!CheckNumbering()) {
+      return {};
+    }
+    CheckLinkTargets();
+    CheckNames();
+    CheckDirectives();
+    CheckDeadLinks();
+    if (diagnostics_.HasErrors()) {
+      return {};
+    }
+    CheckReachable();
+    return BuildScenes();
+  }
+
+ private:
+  std::string Where(const SourcePosition& position) const {
+    return fileNames_[static_cast<size_t>(position.fileIndex)] + ":" +
+           std::to_string(position.line);
+  }
+
+  // Fills byNumber_ (scene number -> parsed scene) and sceneCount_. False when there is nothing
+  // further to check.
+  bool CheckNumbering() {
+    for (ParsedScene& scene : parsed_) {
+      if (scene.number < 1) {
+        continue;
+      }
+      auto [found, inserted] = byNumber_.emplace(static_cast<int32_t>(scene.number), &scene);
+      if (!inserted) {
+        diagnostics_.Error(scene.position, "scene " + std::to_string(scene.number) +
+                                               " is numbered twice (first at " +
+                                               Where(found->second->position) + ")");
+      }
+    }
+    if (byNumber_.empty()) {
+      if (!diagnostics_.HasErrors()) {
+        diagnostics_.Error({0, 1, 1}, "no scenes: a scenario needs scenes 1 to N, N at least " +
+                                          std::to_string(kReservedScenes));
+      }
+      return false;
+    }
+    sceneCount_ = byNumber_.rbegin()->first;
+    if (sceneCount_ < kReservedScenes) {
+      diagnostics_.Error(byNumber_.rbegin()->second->position,
+                         "too few scenes: " + std::to_string(sceneCount_) +
+                             " (a scenario needs at least " + std::to_string(kReservedScenes) +
+                             ", numbered 1 to N)");
+    }
+    int32_t expected = 1;
+    for (const auto& [number, scene] : byNumber_) {
+      if (number > expected) {
+        diagnostics_.Error(scene->position,
+                           number - 1 == expected
+                               ? "scene " + std::to_string(expected) + " is missing"
+                               : "scenes " + std::to_string(expected) + " to " +
+                                     std::to_string(number - 1) + " are missing");
+      }
+      expected = number + 1;
+    }
+    return true;
+  }
+
+  void CheckLinkTargets() {
+    for (const auto& [number, scene] : byNumber_) {
+      for (const ParsedLink& link : scene->links) {
+        if (link.target > sceneCount_) {
+          diagnostics_.Error(link.position, "link target " + std::to_string(link.target) +
+                                                " is not a scene (scenes are 1 to " +
+                                                std::to_string(sceneCount_) + ", 0 is none)");
+        }
+      }
+    }
+  }
+
+  // A lookup by name finds the lowest-numbered scene, so a repeated name hides the later scene.
+  void CheckNames() {
+    for (const auto& [number, scene] : byNumber_) {
+      auto [found, inserted] = firstByName_.emplace(scene->name, number);
+      if (!inserted) {
+        diagnostics_.Warning(scene->position,
+                             "scene " + std::to_string(number) + " has the same name as scene " +
+                                 std::to_string(found->second) + " (" + Quoted(scene->name) +
+                                 "); a lookup by name finds scene " +
+                                 std::to_string(found->second));
+      }
+    }
+  }
+
+  int32_t FindByName(const std::string& name) const {
+    const auto found = firstByName_.find(name);
+    return found == firstByName_.end() ? 0 : found->second;
+  }
+
+  void CheckDirectives() {
+    for (const auto& [number, scene] : byNumber_) {
+      for (const ParsedDirective& directive : scene->directives) {
+        const DirectiveScan scan = ScanDirective(scene->lines[directive.lineIndex]);
+        for (const DirectiveTarget& target : scan.targets) {
+          const int32_t found = FindByName(target.name);
+          if (found == 0) {
+            const auto column = directive.columns.empty()
+                                    ? 1
+                                    : directive.columns[std::min(static_cast<size_t>(target.offset),
+                                                                 directive.columns.size() - 1)];
+            diagnostics_.Warning({scene->position.fileIndex, directive.sourceLine, column},
+                                 "directive names no scene: " + Quoted(target.name));
+          } else if (target.operation == kOperationCall) {
+            calls_[number].push_back(found);
+          }
+        }
+      }
+    }
+  }
+
+  // After a "link 0" with no condition (an all-zero record) the scene's links end.
+  void CheckDeadLinks() {
+    for (const auto& [number, scene] : byNumber_) {
+      const ParsedLink* end = nullptr;
+      for (size_t i = 1; i < scene->links.size(); ++i) {
+        const ParsedLink& link = scene->links[i];
+        if (end != nullptr) {
+          diagnostics_.Warning(link.position, "link can never take part: the link 0 at " +
+                                                  Where(end->position) + " ends the scene's links");
+        } else if (link.target == 0 && !link.condition) {
+          end = &link;
+        }
+      }
+    }
+  }
+
+  void CheckReachable() {
+    std::vector<bool> reached(static_cast<size_t>(sceneCount_) + 1, false);
+    std::queue<int32_t> pending;
+    auto reach = [&](int64_t scene) {
+      if (scene >= 1 && scene <= sceneCount_ && !reached[static_cast<size_t>(scene)]) {
+        reached[static_cast<size_t>(scene)] = true;
+        pending.push(static_cast<int32_t>(scene));
+      }
+    };
+    reach(kStartScene);
+    // A scene with no link to follow and no caller to return to goes on to the ending scene.
+    reach(kEndingScene);
+    while (!pending.empty()) {
+      const int32_t number = pending.front();
+      pending.pop();
+      const ParsedScene& scene = *byNumber_.at(number);
+      for (size_t i = 0; i < scene.links.size(); ++i) {
+        if (i > 0 && scene.links[i].target == 0 && !scene.links[i].condition) {
+          break;
+        }
+        reach(scene.links[i].target);
+      }
+      for (int32_t called : calls_[number]) {
+        reach(called);
+      }
+    }
+    for (const auto& [number, scene] : byNumber_) {
+      if (!reached[static_cast<size_t>(number)]) {
+        diagnostics_.Warning(scene->position, "scene " + std::to_string(number) +
+                                                  " cannot be reached: no link or call from "
+                                                  "scene 1 onwards leads to it");
+      }
+    }
+  }
+
+  std::vector<SceneSource> BuildScenes() {
+    std::vector<SceneSource> scenes;
+    scenes.reserve(byNumber_.size());
+    for (auto& [number, scene] : byNumber_) {
+      SceneSource source;
+      source.name = std::move(scene->name);
+      source.lines = std::move(scene->lines);
+      source.marks = std::move(scene->marks);
+      for (ParsedLink& link : scene->links) {
+        source.links.push_back({static_cast<int32_t>(link.target), std::move(link.condition)});
+      }
+      scenes.push_back(std::move(source));
+    }
+    return scenes;
+  }
+
+  std::vector<ParsedScene>& parsed_;
+  const std::vector<std::string>& fileNames_;
+  DiagnosticList& diagnostics_;
+  std::map<int32_t, ParsedScene*> byNumber_;
+  int32_t sceneCount_ = 0;
+  std::unordered_map<std::string, int32_t> firstByName_;
+  std::unordered_map<int32_t, std::vector<int32_t>> calls_;  // scene -> scenes its lines call
+};
+
+}  // namespace
+
+bool CompileResult::ok() const {
+  for (const Diagnostic& diagnostic : diagnostics) {
+    if (diagnostic.severity == Severity::kError) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string CompileResult::FormatMessages() const {
+  std::string out;
+  for (const Diagnostic& diagnostic : diagnostics) {
+    out += FormatDiagnostic(diagnostic, fileNames) + "\n";
+  }
+  return out;
+}
+
+CompileResult CompileSources(const std::vector<SourceFile>& files) {
+  CompileResult result;
+  DiagnosticList diagnostics;
+  TextConverter converter;
+  std::vector<ParsedScene> parsed;
+  for (size_t i = 0; i < files.size(); ++i) {
+    result.fileNames.push_back(files[i].name);
+    ParseScenarioText(files[i].text, static_cast<int32_t>(i), converter, parsed, diagnostics);
+  }
+  if (files.empty()) {
+    result.fileNames.push_back("<no files>");
+  }
+  result.scenes = ScenarioChecker(parsed, result.fileNames, diagnostics).Check();
+  result.diagnostics = diagnostics.TakeSorted();
+  return result;
+}
+
+// Why a path cannot be read as a scenario file, or an empty string when it can.
+std::string UnreadableReason(const std::filesystem::path& path, const std::ifstream& in) {
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) {
+    return "no such file";
+  }
+  if (std::filesystem::is_directory(path, error)) {
+    return "it is a folder, not a file";
+  }
+  return in ? std::string() : "cannot open it";
+}
+
+CompileResult CompileFiles(const std::vector<std::filesystem::path>& paths) {
+  std::vector<SourceFile> files;
+  std::vector<Diagnostic> readErrors;
+  for (const std::filesystem::path& path : paths) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string reason = UnreadableReason(path, in);
+    std::ostringstream text;
+    if (reason.empty()) {
+      text << in.rdbuf();
+    } else {
+      readErrors.push_back({Severity::kError,
+                            {static_cast<int32_t>(files.size()), 1, 1},
+                            "cannot read the file: " + reason});
+    }
+    files.push_back({path.string(), text.str()});
+  }
+  CompileResult result = CompileSources(files);
+  if (!readErrors.empty()) {
+    result.diagnostics.insert(result.diagnostics.begin(), readErrors.begin(), readErrors.end());
+    result.scenes.clear();
+  }
+  return result;
+}
+
+}  // namespace yarnloom::compiler

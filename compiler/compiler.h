@@ -1,0 +1,34 @@
+// The scenario compiler: *.scenario source files to the scene list the tables are built from.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "compiler/diagnostic.h"
+#include "engine/scenario_store.h"
+
+namespace yarnloom::compiler {
+
+struct SourceFile {
+  std::string name;  // as messages show it
+  std::string text;  // UTF-8
+};
+
+struct CompileResult {
+  std::vector<SceneSource> scenes;  // scene 1 first; empty when there are errors
+  std::vector<Diagnostic> diagnostics;
+  std::vector<std::string> fileNames;  // for FormatDiagnostic
+
+  bool ok() const;
+  // Every message, one per line, in FILE:LINE:COLUMN form.
+  std::string FormatMessages() const;
+};
+
+// Compiles the files as one scenario: the scenes of all of them together are numbered 1 to N.
+CompileResult CompileSources(const std::vector<SourceFile>& files);
+
+// Reads and compiles the files; a file that cannot be read is an error at its line 1.
+CompileResult CompileFiles(const std::vector<std::filesystem::path>& paths);
+
+}  // namespace yarnloom::compiler

@@ -1,0 +1,108 @@
+// Compiled scenes as C++ source: static tables in the engine's scenario model.
+#include "compiler/table_source.h"
+
+#include <cstdio>
+
+namespace yarnloom::compiler {
+namespace {
+
+bool IsHexDigit(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Collects every line list into one array of lines, each list ended by nullptr.
+class ListWriter {
+ public:
+  // Returns the expression for the list's address.
+  std::string Add(const std::vector<std::string>& texts) {
+    const std::string address = "&kLines[" + std::to_string(count_) + "]";
+    for (const std::string& text : texts) {
+      body_ += "    " + CppStringLiteral(text) + ",\n";
+    }
+    body_ += "    nullptr,\n";
+    count_ += texts.size() + 1;
+    return address;
+  }
+  const std::string& Body() const { return body_; }
+  bool Empty() const { return count_ == 0; }
+
+ private:
+  std::string body_;
+  size_t count_ = 0;
+};
+
+std::string Record(const std::string& marks, const std::string& lines, const std::string& condition,
+                   int32_t target) {
+  return "    {" + marks + ", " + lines + ", " + condition + ", " + std::to_string(target) +
+         ", 0},\n";
+}
+
+}  // namespace
+
+std::string CppStringLiteral(const std::string& bytes) {
+  std::string out = "\"";
+  bool afterHexEscape = false;
+  for (char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool plain = byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\' && byte != '?';
+    if (plain) {
+      if (afterHexEscape && IsHexDigit(byte)) {
+        out += "\" \"";  // a hex escape would swallow this digit
+      }
+      out += c;
+      afterHexEscape = false;
+    } else {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      out += escape;
+      afterHexEscape = true;
+    }
+  }
+  return out + "\"";
+}
+
+std::string GenerateTableSource(const std::vector<SceneSource>& scenes) {
+  ListWriter lists;
+  std::string records;
+  std::string sceneTable = "    nullptr,\n";
+  std::string names;
+  size_t recordIndex = 0;
+  for (const SceneSource& scene : scenes) {
+    sceneTable += "    &kRecords[" + std::to_string(recordIndex) + "],\n";
+    names += "    " + CppStringLiteral(scene.name) + ",\n";
+    const std::string marks = scene.marks.empty() ? "nullptr" : lists.Add(scene.marks);
+    const std::string lines = scene.linesAbsent ? "nullptr" : lists.Add(scene.lines);
+    for (size_t i = 0; i == 0 || i < scene.links.size(); ++i) {
+      const bool hasLink = i < scene.links.size();
+      const std::string condition =
+          hasLink && scene.links[i].condition ? lists.Add({*scene.links[i].condition}) : "nullptr";
+      records += Record(i == 0 ? marks : "nullptr", i == 0 ? lines : "nullptr", condition,
+                        hasLink ? scene.links[i].target : 0);
+      ++recordIndex;
+    }
+    records += Record("nullptr", "nullptr", "nullptr", 0);  // the terminator
+    ++recordIndex;
+  }
+  sceneTable += "    nullptr,\n";
+  names += "    nullptr,\n";
+
+  std::string out =
+      "// Generated at build time from the scenario sources by yarnloom-tablegen; do not edit.\n"
+      "#include \"engine/builtin_scenario.h\"\n"
+      "#include \"engine/scenario.h\"\n\n"
+      "namespace yarnloom {\n"
+      "namespace {\n\n";
+  if (!lists.Empty()) {
+    out += "const Line kLines[] = {\n" + lists.Body() + "};\n\n";
+  }
+  out += "SceneRecord kRecords[] = {\n" + records + "};\n\n";
+  out += "SceneRecord* const kSceneTable[] = {\n" + sceneTable + "};\n\n";
+  out += "const Line kSceneNames[] = {\n" + names + "};\n\n";
+  out +=
+      "}  // namespace\n\n"
+      "void ActivateBuiltInScenario() { SetScenarioTables(kSceneTable, kSceneNames); }\n\n"
+      "}  // namespace yarnloom\n";
+  return out;
+}
+
+}  // namespace yarnloom::compiler
