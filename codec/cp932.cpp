@@ -158,10 +158,7 @@ Form FormOf(char32_t codePoint) {
   if (codePoint <= 0xFFFF) {
     return kEncodeTable.forms[codePoint];
   }
-  if (codePoint >= kReservedBase && codePoint <= kReservedBase + 0xFFFF) {
-    return ReservedForm(codePoint);
-  }
-  return kNoForm;
+  return codePoint >= kReservedBase ? ReservedForm(codePoint) : kNoForm;
 }
 
 // Collects encoded bytes and the unmappable code points, as the mode says.
@@ -352,10 +349,8 @@ EncodeResult Utf16ToCp932(std::u16string_view utf16, Unmappable mode) {
       const char32_t codePoint = 0x10000 + ((unit - 0xD800) << 10 | (utf16[i + 1] - 0xDC00));
       go = encoder.Put(codePoint, i);
       length = 2;
-    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
-      go = encoder.Refuse(unit, i);
     } else {
-      go = encoder.Put(unit, i);
+      go = encoder.Put(unit, i);  // a lone surrogate has no form, so it is refused here
     }
     if (!go) {
       break;

@@ -213,6 +213,19 @@ TEST(Cp932Decode, BytesWithoutTheirOwnCharacterDecodeToReservedCodePoints) {
   }
 }
 
+TEST(Cp932Decode, NothingIsReadPastTheEndOfTheInput) {
+  // Each view ends inside a buffer that goes on with bytes that would complete the sequence.
+  const std::string_view pair = "\x82\xA0";
+  EXPECT_EQ(HexCodePoints(DecodeCp932(pair.substr(0, 1))), "U+F0082");
+  EXPECT_EQ(Cp932ToUtf8(pair.substr(0, 1)), "\U000F0082");
+  EXPECT_EQ(Cp932ToUtf16(pair.substr(0, 1)), u"\U000F0082");
+  const std::string_view utf8 = "\xE3\x81\x82";  // hiragana a
+  EXPECT_EQ(Utf8ToCp932(utf8.substr(0, 2), Unmappable::kReplace).bytes, "?");
+  const std::u16string_view utf16 = u"\U0001F600";
+  EXPECT_EQ(Utf16ToCp932(utf16.substr(0, 1), Unmappable::kReplace).firstUnmappableCodePoint,
+            char32_t{0xD83D});
+}
+
 TEST(Cp932Decode, SharedPairsShowTheCharacterOfTheirCanonicalPair) {
   const struct {
     char32_t codePoint;
