@@ -23,18 +23,21 @@ constexpr char kOverflowMessage[] =
 // Longest text "%.0lf" gives for a double: a sign and 309 digits.
 constexpr int32_t kWholeNumberBytes = 512;
 
-// Bytes of text that fit a 128-byte field: at most 127, and never half of a two-byte character,
-// so a cut name or text never ends in a lone lead byte.
+// Bytes of text that fit a 128-byte field: all of a shorter text; of a longer one at most 127,
+// never half of a two-byte character, so a cut name or text never ends in a lone lead byte.
 int32_t FieldLength(const char* text) {
+  const auto whole = static_cast<int32_t>(strnlen(text, kVariableFieldBytes));
+  if (whole < kVariableFieldBytes) {
+    return whole;
+  }
   int32_t length = 0;
-  while (length < kVariableFieldBytes - 1 && text[length] != '\0') {
+  for (;;) {
     const int32_t width = IsLeadByte(static_cast<unsigned char>(text[length])) != 0 ? 2 : 1;
-    if (width == 2 && (length + 2 > kVariableFieldBytes - 1 || text[length + 1] == '\0')) {
-      break;
+    if (length + width > kVariableFieldBytes - 1) {
+      return length;
     }
     length += width;
   }
-  return length;
 }
 
 void CopyToField(char* field, const char* text) {

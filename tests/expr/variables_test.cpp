@@ -107,12 +107,16 @@ TEST(VariableTable, NamesAndTextsAreCutToTheirFieldsWithoutSplittingACharacter) 
   AssignVariable("wide", straddling.c_str());
   EXPECT_EQ(Printed("wide"), std::string(126, 'w'));
 
+  // A short text is stored as it is, even one that ends in a lone lead byte.
+  AssignVariable("lone", "ab\x88");
+  EXPECT_EQ(Printed("lone"), "ab\x88");
+
   // A long name is stored cut, and its later uses find that same slot again.
   const std::string longName(200, 'n');
   EXPECT_EQ(StepVariable(("%" + longName).c_str(), 1), 1);
   EXPECT_EQ(StepVariable(("%" + longName).c_str(), 1), 1);
-  EXPECT_EQ(VariableCount, 4);
-  EXPECT_EQ(std::string(VariableTable[3].name), std::string(127, 'n'));
+  EXPECT_EQ(VariableCount, 5);
+  EXPECT_EQ(std::string(VariableTable[4].name), std::string(127, 'n'));
   EXPECT_EQ(Printed("%" + longName), "2");
 }
 
