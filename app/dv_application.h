@@ -1,0 +1,123 @@
+// The application object of the document/view layer: start-up and exit hooks around the message
+// loop, the single-document template, the command line, profile settings and the File commands.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "app/dv_command.h"
+#include "app/dv_dialogs.h"
+
+namespace yarnloom::dv {
+
+class Document;
+class EditView;
+class FrameWindow;
+
+// The command line: no argument is File New, one argument is the file to open.
+struct CommandLineInfo {
+  enum class Shell { kFileNew, kFileOpen, kUsageError };
+  Shell shell = Shell::kFileNew;
+  QString fileName;
+};
+
+// Creates one document, one frame and one view on the first New or Open and reuses them for the
+// rest of the process.
+class SingleDocTemplate {
+ public:
+  using DocumentFactory = std::function<std::unique_ptr<Document>()>;
+  using FrameFactory = std::function<std::unique_ptr<FrameWindow>()>;
+  using ViewFactory = std::function<EditView*()>;
+
+  // templateString: window title, document name, then five fields the layer does not use,
+  // separated by line feeds.
+  SingleDocTemplate(const QString& templateString, DocumentFactory makeDocument,
+                    FrameFactory makeFrame, ViewFactory makeView);
+  ~SingleDocTemplate();
+  SingleDocTemplate(const SingleDocTemplate&) = delete;
+  SingleDocTemplate& operator=(const SingleDocTemplate&) = delete;
+
+  // New (empty path) or Open of path. Returns the document, or nullptr when it failed; a frame
+  // made for this call is destroyed again on failure.
+  Document* OpenDocumentFile(const QString& path);
+
+  Document* GetDocument() const { return document_.get(); }
+  FrameWindow* GetFrame() const { return frame_.get(); }
+  // Destroys the frame (with its view), then the document.
+  void CloseAll();
+
+ private:
+  QString windowTitle_;
+  QString untitledName_;
+  DocumentFactory makeDocument_;
+  FrameFactory makeFrame_;
+  ViewFactory makeView_;
+  std::unique_ptr<Document> document_;
+  std::unique_ptr<FrameWindow> frame_;
+};
+
+class Application : public CommandTarget {
+ public:
+  // dialogs answers every prompt; nullptr uses Qt's dialogs.
+  explicit Application(std::shared_ptr<Dialogs> dialogs = nullptr);
+  ~Application() override;
+
+  // The application object of the process, or nullptr.
+  static Application* Current();
+
+  // The whole life: Start, the message loop until the main window closes, then Finish.
+  int Run(const QStringList& arguments);
+  // Start-up with the command line's arguments (without the program name): InitInstance.
+  bool Start(const QStringList& arguments);
+  // After the main window has closed, or after Start failed: destroys the window and the
+  // document, then runs ExitInstance and returns its result.
+  int Finish();
+
+  virtual bool InitInstance() = 0;
+  // Writes the profile settings; returns the process's exit code (non-zero after a failed
+  // start-up).
+  virtual int ExitInstance();
+
+  bool OnCmdMsg(uint32_t id) override;
+  void OnFileNew();
+  void OnFileOpen();
+  void OnAppExit();
+
+  // For InitInstance.
+  void LoadStdProfileSettings(int recentFiles);
+  void AddDocTemplate(std::unique_ptr<SingleDocTemplate> docTemplate);
+  void ParseCommandLine(CommandLineInfo& info) const;
+  bool ProcessShellCommand(const CommandLineInfo& info);
+  // New (empty path) or Open through the template.
+  Document* OpenDocumentFile(const QString& path);
+
+  FrameWindow* MainWindow() const { return mainWindow_; }
+  void SetMainWindow(FrameWindow* frame) { mainWindow_ = frame; }
+  SingleDocTemplate* DocTemplate() const { return template_.get(); }
+  Dialogs& GetDialogs() const { return *dialogs_; }
+
+  // The recent-file list, newest first, at most as many entries as LoadStdProfileSettings gave.
+  const QStringList& RecentFiles() const { return recentFiles_; }
+  void AddToRecentFileList(const QString& path);
+
+  // Called by the frame once it has agreed to close.
+  void OnMainWindowClosed();
+
+ private:
+  void SaveStdProfileSettings() const;
+
+  std::shared_ptr<Dialogs> dialogs_;
+  std::unique_ptr<SingleDocTemplate> template_;
+  FrameWindow* mainWindow_ = nullptr;
+  QStringList arguments_;
+  QStringList recentFiles_;
+  int recentFileCapacity_ = 0;
+  bool started_ = false;
+  bool inMessageLoop_ = false;
+};
+
+}  // namespace yarnloom::dv

@@ -1,0 +1,63 @@
+// The application: start-up, exit and the version box command.
+#include "app/yarnloom_app.h"
+
+#include <array>
+
+#include "app/dv_frame.h"
+#include "app/main_frame.h"
+#include "app/resources.h"
+#include "app/version_info_dlg.h"
+#include "app/visit_counts.h"
+#include "app/yarnloom_doc.h"
+#include "app/yarnloom_view.h"
+
+namespace yarnloom {
+
+char StartText[kStartTextBytes] = {};
+
+namespace {
+
+constexpr std::array kMessageMap{
+    dv::MessageEntry<CMyYarnloomApp>{ID_APP_ABOUT, &CMyYarnloomApp::OnAppAbout},
+    dv::MessageEntry<CMyYarnloomApp>{ID_FILE_NEW, &CMyYarnloomApp::OnFileNew},
+    dv::MessageEntry<CMyYarnloomApp>{ID_FILE_OPEN, &CMyYarnloomApp::OnFileOpen},
+};
+
+// Entries of the recent-file list kept in the profile settings.
+constexpr int kRecentFiles = 4;
+
+}  // namespace
+
+CMyYarnloomApp::CMyYarnloomApp(std::shared_ptr<dv::Dialogs> dialogs)
+    : dv::Application(std::move(dialogs)) {}
+
+bool CMyYarnloomApp::InitInstance() {
+  LoadStdProfileSettings(kRecentFiles);
+  AddDocTemplate(std::make_unique<dv::SingleDocTemplate>(
+      DocumentTemplateString(), [] { return std::make_unique<CMyYarnloomDoc>(); },
+      [] { return std::make_unique<CMainFrame>(); }, [] { return new CMyYarnloomView; }));
+  dv::CommandLineInfo commandLine;
+  ParseCommandLine(commandLine);
+  if (!ProcessShellCommand(commandLine)) {
+    return false;
+  }
+  MainWindow()->SetWindowText(ProductTitle());
+  return true;
+}
+
+int CMyYarnloomApp::ExitInstance() {
+  SaveVisitCounts();
+  return dv::Application::ExitInstance();
+}
+
+bool CMyYarnloomApp::OnCmdMsg(uint32_t id) {
+  return dv::DispatchCommand<CMyYarnloomApp>(*this, kMessageMap, id) ||
+         dv::Application::OnCmdMsg(id);
+}
+
+void CMyYarnloomApp::OnAppAbout() {
+  CVersionInfoDlg dialog(MainWindow());
+  dialog.DoModal();
+}
+
+}  // namespace yarnloom

@@ -1,0 +1,26 @@
+// The application: start-up (one story before the window shows) and exit (the counts saved).
+#pragma once
+
+#include <memory>
+
+#include "app/dv_application.h"
+#include "engine/limits.h"
+
+namespace yarnloom {
+
+// The start-scene name given to every run; New, Open and Save empty it and nothing fills it, so
+// every run starts from scene 1.
+extern char StartText[kStartTextBytes];
+
+class CMyYarnloomApp : public dv::Application {
+ public:
+  explicit CMyYarnloomApp(std::shared_ptr<dv::Dialogs> dialogs = nullptr);
+
+  bool InitInstance() override;
+  int ExitInstance() override;
+  bool OnCmdMsg(uint32_t id) override;
+
+  void OnAppAbout();
+};
+
+}  // namespace yarnloom
