@@ -9,10 +9,13 @@
 
 #include "engine/random.h"
 #include "expr/variables.h"
+#include "tests/engine/scene_builders.h"
 #include "tests/support/test_support.h"
 
 namespace yarnloom {
 namespace {
+
+using test::To;
 
 constexpr int32_t kScenes = 8;
 
@@ -61,13 +64,6 @@ void RunCases(const std::vector<Case>& cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Choose(c), c.expected);
   }
-}
-
-LinkSource To(int32_t target) {
-  return {target, std::nullopt};
-}
-LinkSource To(int32_t target, const char* condition) {
-  return {target, condition};
 }
 
 TEST(ChooseLink, FewestVisitsThenTheDraw) {

@@ -6,23 +6,14 @@
 #include <vector>
 
 #include "engine/story.h"
+#include "tests/engine/scene_builders.h"
 #include "tests/support/test_support.h"
 
 namespace yarnloom {
 namespace {
 
-SceneSource Scene(std::string name, std::vector<std::string> lines,
-                  std::vector<LinkSource> links = {}) {
-  SceneSource scene;
-  scene.name = std::move(name);
-  scene.lines = std::move(lines);
-  scene.links = std::move(links);
-  return scene;
-}
-
-LinkSource To(int32_t target) {
-  return {target, std::nullopt};
-}
+using test::Scene;
+using test::To;
 
 // Scene 1 links to 森 (2), which has two lines; 川 (3) is called by name; 6 ends in 7.
 std::vector<SceneSource> Base() {

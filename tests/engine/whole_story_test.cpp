@@ -12,27 +12,14 @@
 #include "engine/return_stack.h"
 #include "engine/story.h"
 #include "expr/variables.h"
+#include "tests/engine/scene_builders.h"
 #include "tests/support/test_support.h"
 
 namespace yarnloom {
 namespace {
 
-SceneSource Scene(std::string name, std::vector<std::string> lines,
-                  std::vector<LinkSource> links = {}, std::vector<std::string> marks = {}) {
-  SceneSource scene;
-  scene.name = std::move(name);
-  scene.lines = std::move(lines);
-  scene.links = std::move(links);
-  scene.marks = std::move(marks);
-  return scene;
-}
-
-LinkSource To(int32_t target) {
-  return {target, std::nullopt};
-}
-LinkSource To(int32_t target, const char* condition) {
-  return {target, condition};
-}
+using test::Scene;
+using test::To;
 
 // Golden stories are kept as UTF-8 (converted from the story's code page 932 bytes) with the
 // story's own CR LF line ends, under tests/engine/golden.
