@@ -59,8 +59,9 @@ inline constexpr int32_t kLinkLeftOperandBytes = 256;
 inline constexpr int32_t kLinkRightOperandBytes = 1584;
 // The shell's start text: 1,023 bytes and a NUL.
 inline constexpr int32_t kStartTextBytes = 1024;
-// Starting value of the lowest visit count in link selection.
-inline constexpr int32_t kLowestVisitsStart = 99999999;
+// Starting value of the lowest visit count in link selection: the largest count there is, so a
+// target is never passed over however often it was visited (visits stop growing at this value).
+inline constexpr int32_t kLowestVisitsStart = INT32_MAX;
 // The random source yields 0 to kRandomRange - 1.
 inline constexpr int32_t kRandomRange = 32768;
 // Full-width digits PrintWideNumber prints at most.

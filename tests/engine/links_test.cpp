@@ -103,12 +103,12 @@ TEST(ChooseLink, PriorityBeatsVisits) {
        3,
        1},
       {"every target disabled", {To(2), To(3)}, {{2, 0, 0, 1}, {3, 0, 0, 1}}, 0, 0, 0},
-      {"visits above the start value of the lowest count are never chosen",
+      {"a target visited as often as a count can hold is still chosen",
        {To(2)},
-       {{2, 100000000}},
+       {{2, INT32_MAX}},
        0,
-       0,
-       0},
+       2,
+       1},
   });
 }
 
