@@ -20,3 +20,6 @@ echo "== Sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
 configure_and_build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DYARNLOOM_SANITIZE=ON \
   -DCMAKE_CXX_COMPILER=clang++
 ctest --test-dir build-sanitize --output-on-failure --parallel "$(nproc)"
+
+echo "== Fuzzing (each libFuzzer target for 60 s)"
+fuzz/run_all.sh 60

@@ -1,0 +1,181 @@
+// Speed of the story engine on fixed workloads: whole stories at fixed seeds on the built-in and
+// the full-scale scenario, and the separate costs of classification, alternatives and groups,
+// line rendering and link selection.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "engine/links.h"
+#include "engine/story.h"
+#include "expr/variables.h"
+#include "render/alternatives.h"
+#include "render/bytes.h"
+#include "render/renderer.h"
+
+namespace yarnloom::bench {
+namespace {
+
+// Seeds of the story workloads: one story per seed, in turn.
+constexpr uint32_t kSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+constexpr size_t kSeedCount = sizeof kSeeds / sizeof kSeeds[0];
+
+bool Activate(benchmark::State& state, Scenario scenario) {
+  std::string error;
+  if (!ActivateScenario(scenario, error)) {
+    state.SkipWithError(error.c_str());
+    return false;
+  }
+  return true;
+}
+
+void ReportMemory(benchmark::State& state) {
+  state.counters["peak_kb"] = static_cast<double>(PeakMemoryKilobytes());
+}
+
+// One whole story per iteration, each from a fresh start at the next fixed seed.
+void BM_RunStory(benchmark::State& state, Scenario scenario) {
+  if (!Activate(state, scenario)) {
+    return;
+  }
+  ResetEngineState();
+  size_t next = 0;
+  int64_t outputBytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    PrepareStory(kSeeds[next]);
+    next = (next + 1) % kSeedCount;
+    state.ResumeTiming();
+    RunStory("");
+    outputBytes += StoryLength;
+  }
+  state.SetItemsProcessed(state.iterations());  // stories
+  state.SetBytesProcessed(outputBytes);         // story text written
+  state.counters["story_bytes"] =
+      benchmark::Counter(static_cast<double>(outputBytes), benchmark::Counter::kAvgIterations);
+  ReportMemory(state);
+}
+BENCHMARK_CAPTURE(BM_RunStory, built_in, Scenario::kBuiltIn)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RunStory, full_scale, Scenario::kFullScale)->Unit(benchmark::kMicrosecond);
+
+// Every line of the scenario classified once per iteration.
+void BM_ClassifyBytes(benchmark::State& state, Scenario scenario) {
+  if (!Activate(state, scenario)) {
+    return;
+  }
+  const std::vector<Line> lines = ScenarioLines();
+  int64_t bytes = 0;
+  for (const Line line : lines) {
+    bytes += static_cast<int64_t>(std::strlen(line));
+  }
+  static ByteClass classes[kWorkBufferBytes];
+  for (auto _ : state) {
+    for (const Line line : lines) {
+      ClassifyBytes(line, classes);
+    }
+    benchmark::DoNotOptimize(classes);
+  }
+  state.SetBytesProcessed(bytes * state.iterations());
+  state.SetItemsProcessed(static_cast<int64_t>(lines.size()) * state.iterations());  // lines
+}
+BENCHMARK_CAPTURE(BM_ClassifyBytes, full_scale, Scenario::kFullScale)
+    ->Unit(benchmark::kMicrosecond);
+
+// The text lines of the scenario (directives left out), as the story run meets them.
+std::vector<Line> TextLines() {
+  std::vector<Line> text;
+  for (const Line line : ScenarioLines()) {
+    if (line[0] != '{') {
+      text.push_back(line);
+    }
+  }
+  return text;
+}
+
+// Every text line through PickAlternative and ExpandGroups once per iteration.
+void BM_PickAndExpand(benchmark::State& state, Scenario scenario) {
+  if (!Activate(state, scenario)) {
+    return;
+  }
+  const std::vector<Line> lines = TextLines();
+  static char copy[kWorkBufferBytes];
+  static char working[kWorkBufferBytes];
+  SeedRandom(1);
+  for (auto _ : state) {
+    for (const Line line : lines) {
+      std::strncpy(copy, line, kWorkBufferBytes - 1);
+      PickAlternative(copy, working);
+      ExpandGroups(working);
+    }
+    benchmark::DoNotOptimize(working);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(lines.size()) * state.iterations());  // lines
+}
+BENCHMARK_CAPTURE(BM_PickAndExpand, full_scale, Scenario::kFullScale)
+    ->Unit(benchmark::kMicrosecond);
+
+// Every text line, already resolved and classified, rendered once per iteration. The story and
+// the variables start afresh with each pass, as with each run.
+void BM_RenderLine(benchmark::State& state, Scenario scenario) {
+  if (!Activate(state, scenario)) {
+    return;
+  }
+  struct Prepared {
+    std::vector<char> text;
+    std::vector<ByteClass> classes;
+  };
+  std::vector<Prepared> prepared;
+  SeedRandom(1);
+  for (const Line line : TextLines()) {
+    Prepared entry{std::vector<char>(kWorkBufferBytes), std::vector<ByteClass>(kWorkBufferBytes)};
+    PickAlternative(line, entry.text.data());
+    ExpandGroups(entry.text.data());
+    ClassifyBytes(entry.text.data(), entry.classes.data());
+    prepared.push_back(std::move(entry));
+  }
+  int64_t outputBytes = 0;
+  for (auto _ : state) {
+    ResetStoryAssembly();
+    VariableCount = 0;
+    for (const Prepared& entry : prepared) {
+      RenderLine(entry.text.data(), entry.classes.data());
+    }
+    outputBytes += StoryLength;
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(prepared.size()) * state.iterations());  // lines
+  state.SetBytesProcessed(outputBytes);
+}
+BENCHMARK_CAPTURE(BM_RenderLine, full_scale, Scenario::kFullScale)->Unit(benchmark::kMicrosecond);
+
+// Link selection from every scene that has links, once per iteration.
+void BM_ChooseLink(benchmark::State& state, Scenario scenario) {
+  if (!Activate(state, scenario)) {
+    return;
+  }
+  std::vector<const SceneRecord*> headers;
+  const int32_t scenes = CountScenes();
+  for (int32_t scene = 1; scene <= scenes; ++scene) {
+    const SceneRecord* header = SceneTable[scene];
+    if (header->target != 0 || !IsEmptyRecord(header[1])) {
+      headers.push_back(header);
+    }
+  }
+  ResetEngineState();
+  SeedRandom(1);
+  int64_t sum = 0;
+  for (auto _ : state) {
+    for (const SceneRecord* header : headers) {
+      sum += ChooseLink(header);
+    }
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(static_cast<int64_t>(headers.size()) * state.iterations());  // choices
+}
+BENCHMARK_CAPTURE(BM_ChooseLink, full_scale, Scenario::kFullScale)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace yarnloom::bench
+
+BENCHMARK_MAIN();
