@@ -33,8 +33,10 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
+// Private-use characters, and the codec's reserved code points for bytes with no character: both
+// round-trip, but only \x escapes make them readable.
 bool IsPrivateUse(char32_t c) {
-  return c >= 0xE000 && c <= 0xF8FF;
+  return (c >= 0xE000 && c <= 0xF8FF) || c >= codec::kReservedBase;
 }
 
 // Writes one character of code page 932 (one or two bytes) readably when the compiler would turn

@@ -136,7 +136,7 @@ class FileParser {
     ConvertedText converted = converter_.Convert(
         name, At(column + static_cast<int32_t>(length) + 1), TextKind::kSceneName, diagnostics_);
     current_->name = std::move(converted.bytes);
-    current_->number = converted.ok ? *number : -1;
+    current_->number = *number;  // kept on a bad name, so that no "missing" error follows
   }
 
   // "link N" or "link N CONDITION".
