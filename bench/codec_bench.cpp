@@ -31,39 +31,39 @@ const std::string& Megabyte(benchmark::State& state) {
   return text;
 }
 
-void BM_Decode(benchmark::State& state) {
-  const std::string& bytes = Megabyte(state);
+// Converts input once per iteration; throughput is counted in code page 932 bytes, a megabyte
+// for every conversion.
+template <typename Input, typename Convert>
+void MeasureConversion(benchmark::State& state, const Input& input, Convert convert) {
   for (auto _ : state) {
-    benchmark::DoNotOptimize(codec::DecodeCp932(bytes));
+    benchmark::DoNotOptimize(convert(input));
   }
-  state.SetBytesProcessed(static_cast<int64_t>(bytes.size()) * state.iterations());
+  state.SetBytesProcessed(static_cast<int64_t>(kMegabyte) * state.iterations());
+}
+
+void BM_Decode(benchmark::State& state) {
+  MeasureConversion(state, Megabyte(state),
+                    [](const std::string& bytes) { return codec::DecodeCp932(bytes); });
 }
 BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond);
 
 void BM_Encode(benchmark::State& state) {
-  const std::u32string text = codec::DecodeCp932(Megabyte(state));
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(codec::EncodeCp932(text, codec::Unmappable::kStop));
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(kMegabyte) * state.iterations());
+  MeasureConversion(state, codec::DecodeCp932(Megabyte(state)), [](const std::u32string& text) {
+    return codec::EncodeCp932(text, codec::Unmappable::kStop);
+  });
 }
 BENCHMARK(BM_Encode)->Unit(benchmark::kMillisecond);
 
 void BM_ToUtf8(benchmark::State& state) {
-  const std::string& bytes = Megabyte(state);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(codec::Cp932ToUtf8(bytes));
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(bytes.size()) * state.iterations());
+  MeasureConversion(state, Megabyte(state),
+                    [](const std::string& bytes) { return codec::Cp932ToUtf8(bytes); });
 }
 BENCHMARK(BM_ToUtf8)->Unit(benchmark::kMillisecond);
 
 void BM_FromUtf8(benchmark::State& state) {
-  const std::string utf8 = codec::Cp932ToUtf8(Megabyte(state));
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(codec::Utf8ToCp932(utf8, codec::Unmappable::kStop));
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(kMegabyte) * state.iterations());
+  MeasureConversion(state, codec::Cp932ToUtf8(Megabyte(state)), [](const std::string& utf8) {
+    return codec::Utf8ToCp932(utf8, codec::Unmappable::kStop);
+  });
 }
 BENCHMARK(BM_FromUtf8)->Unit(benchmark::kMillisecond);
 
