@@ -2,7 +2,11 @@
 #include "tests/app/window_test_support.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QSettings>
@@ -123,7 +127,7 @@ void WriteBytes(const QString& path, const std::string& bytes) {
 }
 
 WindowTestEnvironment::WindowTestEnvironment() : scenario_(TestScenes()) {
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, scratch_.path());
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path());
   Reset();
 }
 
@@ -135,7 +139,17 @@ void WindowTestEnvironment::Reset() {
   settings.file = CountsFile().toStdString();
   settings.clock = 12345;
   ConfigureVisitCounts(settings);
-  QFile::remove(CountsFile());
+  // Every test starts with an empty scratch folder.
+  QDir scratch(scratch_.path());
+  for (const QFileInfo& entry : scratch.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+    if (entry.isDir()) {
+      QFile::setPermissions(entry.filePath(),
+                            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+      QDir(entry.filePath()).removeRecursively();
+    } else {
+      QFile::remove(entry.filePath());
+    }
+  }
   StartText[0] = '\0';
   QSettings().clear();
 }
@@ -167,7 +181,18 @@ std::string AppUnderTest::Text() const {
 
 void AppUnderTest::Type(const QString& text) const {
   View()->moveCursor(QTextCursor::End);
-  QTest::keyClicks(View(), text);
+  bool latin1 = true;
+  for (QChar character : text) {
+    latin1 = latin1 && character.unicode() < 0x80;
+  }
+  if (latin1) {
+    QTest::keyClicks(View(), text);
+    return;
+  }
+  // Japanese arrives from the input method as committed text, not as key presses.
+  QInputMethodEvent commit;
+  commit.setCommitString(text);
+  QApplication::sendEvent(View(), &commit);
 }
 
 void AppUnderTest::Press(Qt::Key key, Qt::KeyboardModifiers modifiers) const {

@@ -65,6 +65,7 @@ class WindowTestEnvironment {
 
  private:
   QTemporaryDir scratch_;
+  QTemporaryDir settings_;
   ScenarioStore scenario_;
 };
 
@@ -83,7 +84,7 @@ class AppUnderTest {
   dv::Document* Doc() const;
   // The view's whole text as code page 932 bytes.
   std::string Text() const;
-  // Types text at the end of the view, as the user would.
+  // Types text at the end of the view, as the user would (Japanese through the input method).
   void Type(const QString& text) const;
   // Presses a key with modifiers on the view.
   void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const;
