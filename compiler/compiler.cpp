@@ -287,12 +287,17 @@ CompileResult CompileFiles(const std::vector<std::filesystem::path>& paths) {
     }
     files.push_back({path.string(), text.str()});
   }
-  CompileResult result = CompileSources(files);
   if (!readErrors.empty()) {
-    result.diagnostics.insert(result.diagnostics.begin(), readErrors.begin(), readErrors.end());
-    result.scenes.clear();
+    // Whatever else would be reported (missing scenes, unknown names) may only follow from the
+    // file that is not there, so the read errors are all that is said.
+    CompileResult result;
+    for (const SourceFile& file : files) {
+      result.fileNames.push_back(file.name);
+    }
+    result.diagnostics = std::move(readErrors);
+    return result;
   }
-  return result;
+  return CompileSources(files);
 }
 
 }  // namespace yarnloom::compiler

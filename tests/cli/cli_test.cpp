@@ -1,0 +1,330 @@
+// yarnloom-cli as a user runs it: stories, counts, usage errors, scenario errors, check and graph.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+extern char** environ;
+
+namespace yarnloom::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Data(const std::string& name) {
+  return std::string(YARNLOOM_CLI_TEST_DATA) + "/" + name;
+}
+
+// A fresh, empty working folder for each test, so that no counts file leaks between tests.
+class CliTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    folder_ = fs::path(testing::TempDir()) /
+              (std::string("yarnloom_cli_") + info->name() + "_" + std::to_string(getpid()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  // Runs yarnloom-cli with args in the working folder and collects its output and exit status.
+  CliResult Cli(const std::vector<std::string>& args) const {
+    const fs::path outFile = folder_ / "stdout.txt";
+    const fs::path errFile = folder_ / "stderr.txt";
+    std::vector<std::string> all = {YARNLOOM_CLI};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : all) {
+      argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder_);  // the child starts in the working folder
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    fs::current_path(previous);
+    posix_spawn_file_actions_destroy(&actions);
+    CliResult result;
+    if (spawned != 0) {
+      ADD_FAILURE() << "cannot start " << YARNLOOM_CLI;
+      return result;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = ReadFile(outFile);
+    result.err = ReadFile(errFile);
+    return result;
+  }
+
+  fs::path folder_;
+};
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::string part;
+  std::istringstream in(text);
+  while (std::getline(in, part, separator)) {
+    parts.push_back(part);
+  }
+  if (!text.empty() && text.back() == separator) {
+    parts.push_back("");
+  }
+  return parts;
+}
+
+TEST_F(CliTest, SameSeedPrintsTheSameStoryOnEveryRun) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"run", "--seed", "7"},
+        std::vector<std::string>{"run", "--scenario", Data("story.scenario"), "--seed", "7"}}) {
+    const CliResult first = Cli(args);
+    const CliResult second = Cli(args);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_FALSE(first.out.empty());
+    EXPECT_EQ(first.out, second.out);
+    EXPECT_EQ(first.err, "");
+  }
+}
+
+TEST_F(CliTest, DifferentSeedsGiveDifferentStories) {
+  std::vector<std::string> stories;
+  for (const char* seed : {"1", "2", "3", "4"}) {
+    stories.push_back(Cli({"run", "--scenario", Data("story.scenario"), "--seed", seed}).out);
+  }
+  std::sort(stories.begin(), stories.end());
+  EXPECT_GT(std::unique(stories.begin(), stories.end()) - stories.begin(), 1);
+}
+
+TEST_F(CliTest, SeveralRunsAreSeparatedByOneFormFeed) {
+  const std::vector<std::string> base = {"run", "--scenario", Data("story.scenario"), "--seed",
+                                         "11"};
+  std::vector<std::string> three = base;
+  three.insert(three.end(), {"--runs", "3"});
+  const CliResult result = Cli(three);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::vector<std::string> stories = Split(result.out, '\f');
+  ASSERT_EQ(stories.size(), 3u);
+  for (const std::string& story : stories) {
+    EXPECT_FALSE(story.empty());
+    EXPECT_EQ(story.substr(story.size() - 2), "\r\n");  // a form feed alone between two stories
+  }
+  // The first story is the one a single run with that seed prints.
+  EXPECT_EQ(stories[0], Cli(base).out);
+}
+
+TEST_F(CliTest, CountsFileRunTwiceHoldsTwoSavesInEveryRow) {
+  const std::vector<std::string> args = {
+      "run", "--scenario", Data("story.scenario"), "--seed", "5", "--counts", "tally.dat"};
+  ASSERT_EQ(Cli(args).exitCode, 0);
+  ASSERT_EQ(Cli(args).exitCode, 0);
+  const std::vector<std::string> rows = Split(ReadFile(folder_ / "tally.dat"), '\n');
+  std::vector<std::string> filled;
+  for (const std::string& row : rows) {
+    if (!row.empty()) {
+      filled.push_back(row);
+    }
+  }
+  ASSERT_EQ(filled.size(), 9u);  // one row per scene but the last
+  int64_t visits = 0;
+  for (const std::string& row : filled) {
+    std::istringstream fields(row);
+    int64_t rowVisits = -1;
+    int64_t saves = -1;
+    fields >> rowVisits >> saves;
+    EXPECT_EQ(saves, 2) << row;
+    visits += rowVisits;
+  }
+  EXPECT_GT(visits, 0);
+}
+
+TEST_F(CliTest, WithoutCountsNothingIsWritten) {
+  ASSERT_EQ(Cli({"run", "--seed", "3", "--runs", "2"}).exitCode, 0);
+  std::vector<std::string> files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
+    files.push_back(entry.path().filename().string());
+  }
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"stderr.txt", "stdout.txt"}));
+}
+
+TEST_F(CliTest, EncodingsCarryTheSameStory) {
+  const std::vector<std::string> base = {"run", "--scenario", Data("story.scenario"), "--seed",
+                                         "9"};
+  std::vector<std::string> raw = base;
+  raw.insert(raw.end(), {"--encoding", "cp932"});
+  const CliResult utf8 = Cli(base);
+  const CliResult cp932 = Cli(raw);
+  ASSERT_EQ(cp932.exitCode, 0);
+  EXPECT_NE(utf8.out, cp932.out);
+  EXPECT_EQ(Utf8(cp932.out), utf8.out);
+}
+
+TEST_F(CliTest, StartNameChoosesTheFirstScene) {
+  const CliResult result =
+      Cli({"run", "--scenario", Data("story.scenario"), "--seed", "1", "--start", "終わり"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  // Scene 7's own lines, then it is exhausted, has no link and nothing called it: scene 6 follows,
+  // whose link to scene 7 ends the story.
+  EXPECT_EQ(result.out, "終わりの場面。\r\n二行目。\r\nおしまい。\r\n");
+}
+
+TEST_F(CliTest, ScenarioSplitOverFilesRunsAsOne) {
+  const std::string whole = ReadFile(Data("story.scenario"));
+  const size_t middle = whole.find("scene 6");
+  std::ofstream(folder_ / "a.scenario") << whole.substr(0, middle);
+  std::ofstream(folder_ / "b.scenario") << whole.substr(middle);
+  const CliResult split =
+      Cli({"run", "--scenario", "a.scenario", "--scenario", "b.scenario", "--seed", "4"});
+  ASSERT_EQ(split.exitCode, 0) << split.err;
+  EXPECT_EQ(split.out, Cli({"run", "--scenario", Data("story.scenario"), "--seed", "4"}).out);
+}
+
+TEST_F(CliTest, UsageErrorsExitWithTwoAndOneLine) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"dance"},
+      {"run", "--bogus"},
+      {"run", "--runs", "0"},
+      {"run", "--runs", "many"},
+      {"run", "--seed", "abc"},
+      {"run", "--encoding", "latin1"},
+      {"run", "--scenario"},
+      {"run", "--start", std::string(1024, 's')},
+      {"run", "--start", "😀"},
+      {"check"},
+      {"graph"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    std::string shown;
+    for (const std::string& arg : args) {
+      shown += arg.substr(0, 20) + " ";
+    }
+    const CliResult result = Cli(args);
+    EXPECT_EQ(result.exitCode, 2) << shown;
+    EXPECT_EQ(result.out, "") << shown;
+    ASSERT_FALSE(result.err.empty()) << shown;
+    EXPECT_EQ(result.err.rfind("yarnloom-cli: ", 0), 0u) << shown << result.err;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << shown << result.err;
+  }
+  // The longest start text that fits is accepted.
+  EXPECT_EQ(Cli({"run", "--seed", "1", "--start", std::string(1023, 's')}).exitCode, 0);
+}
+
+TEST_F(CliTest, HelpIsOfferedForEveryCommand) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, std::vector<std::string>{"run", "--help"},
+        std::vector<std::string>{"check", "--help"}, std::vector<std::string>{"graph", "--help"}}) {
+    const CliResult result = Cli(args);
+    EXPECT_EQ(result.exitCode, 0) << args.front();
+    EXPECT_NE(result.out.find("Usage:"), std::string::npos) << args.front();
+  }
+  EXPECT_NE(Cli({"run", "--help"}).out.find("--counts"), std::string::npos);
+}
+
+TEST_F(CliTest, BrokenScenarioExitsWithOneAndItsErrors) {
+  const std::string file = Data("broken.scenario");
+  const std::string errors =
+      file + ":2:6: error: link target 12 is not a scene (scenes are 1 to 2, 0 is none)\n" + file +
+      ":3:6: error: bad escape \"\\q\" (only \\\\ and \\xHH are escapes)\n" + file +
+      ":4:7: error: too few scenes: 2 (a scenario needs at least 7, numbered 1 to N)\n";
+  const CliResult run = Cli({"run", "--scenario", file});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, errors);
+  const CliResult check = Cli({"check", file});
+  EXPECT_EQ(check.exitCode, 1);
+  EXPECT_EQ(check.out, errors);
+  const CliResult graph = Cli({"graph", file});
+  EXPECT_EQ(graph.exitCode, 1);
+  EXPECT_EQ(graph.err, errors);
+  const CliResult missing = Cli({"check", "missing.scenario"});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_EQ(missing.out, "missing.scenario:1:1: error: cannot read the file: no such file\n");
+}
+
+TEST_F(CliTest, CheckPrintsTheFullScaleScenariosFigures) {
+  const CliResult result = Cli({"check", YARNLOOM_FULL_SCENARIO});
+  ASSERT_EQ(result.exitCode, 0) << result.out;
+  std::map<std::string, std::string> figures;
+  for (const std::string& line : Split(result.out, '\n')) {
+    const size_t colon = line.rfind(": ");
+    if (line.find(": warning: ") == std::string::npos && colon != std::string::npos) {
+      figures[line.substr(0, colon)] = line.substr(colon + 2);
+    }
+  }
+  const std::map<std::string, std::string> expected = {
+      {"scenes", "2504"},
+      {"lines", "11528"},
+      {"bytes of text", "741885"},
+      {"most lines in one scene", "48"},
+      {"scenes without lines", "287"},
+      {"links", "1048"},
+      {"header targets", "291"},
+      {"link records", "757"},
+      {"most link records after one header", "38"},
+      {"scenes with link records", "268"},
+      {"scenes with a header target only", "23"},
+      {"scenes without links", "2213"},
+      {"records with a condition", "0"},
+      {"lowest link target", "7"},
+      {"highest link target", "2500"},
+      {"links to scene 7", "5"},
+      {"longest line (bytes)", "458"},
+      {"longest name (bytes)", "98"},
+      {"empty names", "0"},
+      {"repeated names", "1"},
+      {"directive lines", "3677"},
+      {"calls", "3586"},
+      {"priority raises", "85"},
+      {"disables", "6"},
+      {"directives with conditions", "18"},
+      {"directives naming no scene", "3"},
+  };
+  for (const auto& [label, value] : expected) {
+    EXPECT_EQ(figures[label], value) << label;
+  }
+  EXPECT_NE(result.out.find(": warning: scene 12 has the same name as scene 5"), std::string::npos);
+}
+
+TEST_F(CliTest, GraphPrintsTheScenesLinksAndCalls) {
+  const CliResult result = Cli({"graph", Data("story.scenario")});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out.rfind("digraph scenario {\n", 0), 0u);
+  EXPECT_NE(result.out.find("s8 [label=\"8: 旅\"]"), std::string::npos);
+  EXPECT_NE(result.out.find("s8 -> s9;"), std::string::npos);
+  EXPECT_NE(result.out.find("s8 -> s9 [style=dashed];"), std::string::npos);
+  EXPECT_NE(result.out.find("s6 -> s7;"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace yarnloom::test
