@@ -2,7 +2,7 @@
 
 # Debian packages the build, the window and the tests need.
 YARNLOOM_PACKAGES=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev
   qt6-base-dev fonts-ipafont-gothic
