@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/limits.h"
 #include "tests/compiler/compile_helpers.h"
 
 namespace yarnloom::test {
@@ -174,6 +175,18 @@ TEST(ScenarioNumbering, ReportsGapsTooFewScenesAndEmptyInput) {
   for (const auto& c : cases) {
     EXPECT_EQ(Errors(CompileText(c.source)), c.expected) << c.source;
   }
+}
+
+TEST(ScenarioNumbering, AcceptsTheMostScenesAndNoMore) {
+  std::string source;
+  for (int n = 1; n <= kMaxScenes; ++n) {
+    source += "scene " + std::to_string(n) + "\n";
+  }
+  const compiler::CompileResult most = CompileText(source);
+  EXPECT_TRUE(most.ok());
+  EXPECT_EQ(most.scenes.size(), static_cast<size_t>(kMaxScenes));
+  EXPECT_EQ(Errors(CompileText(source + "scene 10001\n")),
+            std::vector<std::string>{"10001:7: too many scenes (limit is 10000)"});
 }
 
 TEST(ScenarioErrors, ReportsEveryErrorInPositionOrder) {
