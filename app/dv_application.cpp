@@ -159,23 +159,22 @@ bool Application::OnCmdMsg(uint32_t id) {
   return DispatchCommand<Application>(*this, kMessageMap, id);
 }
 
-void Application::OnFileNew() {
+bool Application::MayReplaceDocument() const {
   if (template_ == nullptr) {
-    return;
+    return false;
   }
-  if (Document* document = template_->GetDocument();
-      document != nullptr && !document->SaveModified()) {
-    return;
+  Document* document = template_->GetDocument();
+  return document == nullptr || document->SaveModified();
+}
+
+void Application::OnFileNew() {
+  if (MayReplaceDocument()) {
+    template_->OpenDocumentFile(QString());
   }
-  template_->OpenDocumentFile(QString());
 }
 
 void Application::OnFileOpen() {
-  if (template_ == nullptr) {
-    return;
-  }
-  if (Document* document = template_->GetDocument();
-      document != nullptr && !document->SaveModified()) {
+  if (!MayReplaceDocument()) {
     return;
   }
   const QString path = dialogs_->AskOpenFileName(mainWindow_);

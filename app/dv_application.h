@@ -109,6 +109,8 @@ class Application : public CommandTarget {
 
  private:
   void SaveStdProfileSettings() const;
+  // Offers to save a changed document before New or Open; false when the command must stop.
+  bool MayReplaceDocument() const;
 
   std::shared_ptr<Dialogs> dialogs_;
   std::unique_ptr<SingleDocTemplate> template_;

@@ -5,6 +5,8 @@
 #include <QtTest>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/dv_document.h"
 #include "app/dv_edit_view.h"
@@ -45,33 +47,40 @@ std::string EveryByte() {
   return bytes;
 }
 
+// Each case twice: saved as opened, and saved after an edit that was taken back.
 void AddHostileRows() {
   QTest::addColumn<std::string>("bytes");
+  QTest::addColumn<bool>("edited");
   const auto sjis = [](const char* utf8) { return yarnloom::test::Cp932(utf8); };
-  QTest::newRow("CR LF") << sjis("一行目\r\n二行目\r\n");
-  QTest::newRow("LF alone") << sjis("一行目\n二行目\n");
-  QTest::newRow("lone CR") << sjis("一行目\r二行目\r");
-  QTest::newRow("mixed line ends") << sjis("a\r\nb\nc\rd\r\n\n\r");
-  QTest::newRow("CR CR LF") << std::string("a\r\r\nb\n\r\n");
-  QTest::newRow("no final line end") << sjis("一行目\r\n最後の行");
-  QTest::newRow("empty file") << std::string();
-  QTest::newRow("only line ends") << std::string("\r\n\n\r\r\n\n\n");
-  QTest::newRow("bytes with no character") << std::string("\x80\xA0\xFD\xFE\xFF");
-  QTest::newRow("lone lead byte at the end") << sjis("あ") + "\x81";
-  QTest::newRow("lead bytes before line ends") << std::string("\x81\r\n\x9F\n\xE0\r\xFC");
-  QTest::newRow("lead bytes before bytes that cannot trail")
-      << std::string("\x81\x20\x81\x7F\xE0\x0A\xFC\xFD");
+  std::vector<std::pair<const char*, std::string>> cases;
+  cases.emplace_back("CR LF", sjis("一行目\r\n二行目\r\n"));
+  cases.emplace_back("LF alone", sjis("一行目\n二行目\n"));
+  cases.emplace_back("lone CR", sjis("一行目\r二行目\r"));
+  cases.emplace_back("mixed line ends", sjis("a\r\nb\nc\rd\r\n\n\r"));
+  cases.emplace_back("CR CR LF", std::string("a\r\r\nb\n\r\n"));
+  cases.emplace_back("no final line end", sjis("一行目\r\n最後の行"));
+  cases.emplace_back("empty file", std::string());
+  cases.emplace_back("only line ends", std::string("\r\n\n\r\r\n\n\n"));
+  cases.emplace_back("bytes with no character", std::string("\x80\xA0\xFD\xFE\xFF"));
+  cases.emplace_back("lone lead byte at the end", sjis("あ") + "\x81");
+  cases.emplace_back("lead bytes before line ends", std::string("\x81\r\n\x9F\n\xE0\r\xFC"));
+  cases.emplace_back("lead bytes before bytes that cannot trail",
+                     std::string("\x81\x20\x81\x7F\xE0\x0A\xFC\xFD"));
   // The same character under NEC and IBM codes, and in JIS X 0208: each keeps its own bytes.
-  QTest::newRow("duplicate NEC and IBM codes") << std::string(
-      "\x81\xE6\x87\x9A\xFA\x5B\x81\xE0\x87\x90\x81\xCA\xEE\xF9\xFA\x54"
-      "\x87\x54\xFA\x4A\xED\x40\xFA\x5C");
-  QTest::newRow("control bytes") << std::string("\x01\x02\x08\x09\x0B\x0C\x1B\x1F\x7F", 9) +
-                                        std::string(1, '\0') + "x";
-  QTest::newRow("user-defined area") << std::string("\xF0\x40\xF9\xFC\r\n");
-  QTest::newRow("half-width katakana") << std::string("\xB1\xB2\xDF\xA1\r\n");
-  QTest::newRow("every byte") << EveryByte();
-  QTest::newRow("every two-byte sequence") << EveryPair("");
-  QTest::newRow("every two-byte sequence, a row a line") << EveryPair("\r\n");
+  cases.emplace_back("duplicate NEC and IBM codes",
+                     std::string("\x81\xE6\x87\x9A\xFA\x5B\x81\xE0\x87\x90\x81\xCA\xEE\xF9\xFA\x54"
+                                 "\x87\x54\xFA\x4A\xED\x40\xFA\x5C"));
+  cases.emplace_back("control bytes", std::string("\x01\x02\x08\x09\x0B\x0C\x1B\x1F\x7F", 9) +
+                                          std::string(1, '\0') + "x");
+  cases.emplace_back("user-defined area", std::string("\xF0\x40\xF9\xFC\r\n"));
+  cases.emplace_back("half-width katakana", std::string("\xB1\xB2\xDF\xA1\r\n"));
+  cases.emplace_back("every byte", EveryByte());
+  cases.emplace_back("every two-byte sequence", EveryPair(""));
+  cases.emplace_back("every two-byte sequence, a row a line", EveryPair("\r\n"));
+  for (const auto& [name, bytes] : cases) {
+    QTest::addRow("%s, as opened", name) << bytes << false;
+    QTest::addRow("%s, edited and restored", name) << bytes << true;
+  }
 }
 
 // Opens path with Ctrl+O.
@@ -130,35 +139,23 @@ class WindowFilesTest : public QObject {
  private slots:
   void init() { environment_.Reset(); }
 
+  // Saved as opened, and saved after an edit that was taken back: then the text is encoded again
+  // from what the widget holds, so the widget must have kept every character and every line end
+  // must come back.
   void openedFileSavesUnchanged_data() { AddHostileRows(); }
   void openedFileSavesUnchanged() {
     QFETCH(std::string, bytes);
+    QFETCH(bool, edited);
     const QString path = environment_.Path(QStringLiteral("hostile.txt"));
     yarnloom::test::WriteBytes(path, bytes);
     AppUnderTest window;
     Open(window, path);
     QVERIFY(!window.Doc()->IsModified());
-    QFile::remove(path);
-
-    window.Press(Qt::Key_S, Qt::ControlModifier);
-
-    QCOMPARE(window.dialogs->log, QStringList());
-    QCOMPARE(QByteArray::fromStdString(yarnloom::test::ReadBytes(path)),
-             QByteArray::fromStdString(bytes));
-  }
-
-  // After an edit the text is encoded again from what the widget holds: the widget must have
-  // kept every character, and every line end must come back.
-  void editedAndRestoredFileSavesUnchanged_data() { AddHostileRows(); }
-  void editedAndRestoredFileSavesUnchanged() {
-    QFETCH(std::string, bytes);
-    const QString path = environment_.Path(QStringLiteral("hostile.txt"));
-    yarnloom::test::WriteBytes(path, bytes);
-    AppUnderTest window;
-    Open(window, path);
-    MoveTo(window, 0, 0);
-    PlayKeys(window, QStringLiteral("Z\b"));
-    QVERIFY(window.Doc()->IsModified());
+    if (edited) {
+      MoveTo(window, 0, 0);
+      PlayKeys(window, QStringLiteral("Z\b"));
+      QVERIFY(window.Doc()->IsModified());
+    }
     QFile::remove(path);
 
     window.Press(Qt::Key_S, Qt::ControlModifier);
