@@ -1,6 +1,7 @@
 // The document.
 #include "app/yarnloom_doc.h"
 
+#include <cassert>
 #include <string_view>
 
 #include "app/dv_edit_view.h"
@@ -15,11 +16,13 @@ bool CMyYarnloomDoc::OnNewDocument() {
   }
   StartText[0] = '\0';
   RunStory(StartText);
+  assert(GetFirstView() != nullptr && "the template attaches the view before New");
   GetFirstView()->SetWindowText(std::string_view(StoryText, static_cast<size_t>(StoryLength)));
   return true;
 }
 
 void CMyYarnloomDoc::Serialize(dv::Archive& archive) {
+  assert(GetFirstView() != nullptr && "the template attaches the view before Open and Save");
   GetFirstView()->SerializeRaw(archive);
   StartText[0] = '\0';
 }
