@@ -86,6 +86,14 @@ class WindowCommandsTest : public QObject {
     QCOMPARE(window.dialogs->log, QStringList());
   }
 
+  void captionLeavesTheProductTitleOnlyWhenTheDocumentsTitleChanges() {
+    AppUnderTest window;
+    window.Menu(QStringLiteral("更新"));
+    QCOMPARE(window.Frame()->windowTitle(), yarnloom::ProductTitle());
+    window.Press(Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(window.Frame()->windowTitle(), QStringLiteral("無題 - Yarnloom"));
+  }
+
   void programTextIsNeverAChange() {
     AppUnderTest window;
     window.Menu(QStringLiteral("更新"));
