@@ -22,9 +22,8 @@ constexpr std::array kMessageMap{
     MessageEntry<EditView>{ID_EDIT_UNDO, &EditView::OnEditUndo},
 };
 
-// An edit field that scrolls both ways, keeps the selection shown and grows without limit.
-constexpr uint32_t kDefaultStyle =
-    kStyleHScroll | kStyleVScroll | kStyleAutoHScroll | kStyleAutoVScroll | kStyleMultiline;
+// An edit field with scroll bars both ways that scrolls sideways rather than wrapping lines.
+constexpr uint32_t kDefaultStyle = kStyleHScroll | kStyleVScroll | kStyleAutoHScroll;
 
 std::vector<QString> WidgetLines(const QTextDocument& document) {
   std::vector<QString> lines;

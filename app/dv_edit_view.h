@@ -25,10 +25,8 @@ class FrameWindow;
 
 // Window style bits a view's PreCreateWindow may change before the view's window is made.
 inline constexpr uint32_t kStyleAutoHScroll = 0x00000080;  // scroll sideways instead of wrapping
-inline constexpr uint32_t kStyleAutoVScroll = 0x00000040;
-inline constexpr uint32_t kStyleMultiline = 0x00000004;
-inline constexpr uint32_t kStyleHScroll = 0x00100000;  // a horizontal scroll bar
-inline constexpr uint32_t kStyleVScroll = 0x00200000;  // a vertical scroll bar
+inline constexpr uint32_t kStyleHScroll = 0x00100000;      // a horizontal scroll bar
+inline constexpr uint32_t kStyleVScroll = 0x00200000;      // a vertical scroll bar
 
 struct CreateStruct {
   uint32_t style = 0;
