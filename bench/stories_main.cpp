@@ -6,9 +6,11 @@
 //
 // Without --fresh the stories follow each other as in the window or `yarnloom-cli run --runs K`:
 // one seeding, visit counts growing. With --fresh, story i starts afresh from seed S + i, so each
-// story is the same whatever ran before it. --timing times every story on its own.
+// story is the same whatever ran before it. --timing times every story on its own, in the CPU time
+// of the thread, so that other processes sharing the machine count as little as they can.
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -89,6 +91,12 @@ int64_t ResidentKilobytes() {
   return resident * 4;
 }
 
+double ThreadMicroseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
 // A story is whole lines within its buffer: empty, or ended by CR LF before its terminator.
 bool StoryIsWhole() {
   return StoryLength >= 0 && StoryLength < kStoryTextBytes && StoryText[StoryLength] == '\0' &&
@@ -122,12 +130,10 @@ int main(int argc, char** argv) {
     if (options.fresh) {
       bench::PrepareStory(options.seed + static_cast<uint32_t>(run));
     }
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadMicroseconds();
     RunStory("");
     if (options.timing) {
-      const std::chrono::duration<double, std::micro> took =
-          std::chrono::steady_clock::now() - start;
-      microseconds.push_back(took.count());
+      microseconds.push_back(ThreadMicroseconds() - start);
     }
     if (!StoryIsWhole()) {
       std::fprintf(stderr, "yarnloom-stories: run %lld left a broken story\n",
@@ -156,7 +162,7 @@ int main(int argc, char** argv) {
     for (const double value : microseconds) {
       total += value;
     }
-    std::printf("story microseconds (median, 90th percentile, max): %.1f %.1f %.1f\n",
+    std::printf("story CPU microseconds (median, 90th percentile, max): %.1f %.1f %.1f\n",
                 Percentile(microseconds, 0.5), Percentile(microseconds, 0.9),
                 Percentile(microseconds, 1.0));
     std::printf("stories per second: %.0f\n", static_cast<double>(options.runs) * 1e6 / total);
