@@ -9,12 +9,12 @@ namespace yarnloom {
 
 // Operation codes of a directive's target token.
 inline constexpr int32_t kOperationCall = 0;
-inline constexpr int32_t kOperationDisable = 1;         // "!"
-inline constexpr int32_t kOperationEnable = 2;          // "#"
-inline constexpr int32_t kOperationSetPriority = 3;     // "&"
-inline constexpr int32_t kOperationRaisePriority = 4;   // "&+"
-inline constexpr int32_t kOperationLowerPriority = 5;   // "&-"
-inline constexpr int32_t kOperationClearPriority = 6;   // "*"
+inline constexpr int32_t kOperationDisable = 1;        // "!"
+inline constexpr int32_t kOperationEnable = 2;         // "#"
+inline constexpr int32_t kOperationSetPriority = 3;    // "&"
+inline constexpr int32_t kOperationRaisePriority = 4;  // "&+"
+inline constexpr int32_t kOperationLowerPriority = 5;  // "&-"
+inline constexpr int32_t kOperationClearPriority = 6;  // "*"
 
 // Returns the scene the chosen alternative names (operation says what to do with it), 0 when the
 // line is no directive or the name matches no scene (the "not found" message is then appended to

@@ -10,7 +10,9 @@ RandomOverride randomOverride = nullptr;
 
 }  // namespace
 
-void SeedRandom(uint32_t seed) { randomState = seed; }
+void SeedRandom(uint32_t seed) {
+  randomState = seed;
+}
 
 int32_t DrawRandom() {
   ++drawCount;
@@ -22,9 +24,13 @@ int32_t DrawRandom() {
   return static_cast<int32_t>((randomState >> 16) & 0x7FFFu);
 }
 
-uint64_t RandomDrawCount() { return drawCount; }
+uint64_t RandomDrawCount() {
+  return drawCount;
+}
 
-void SetRandomOverride(RandomOverride override) { randomOverride = override; }
+void SetRandomOverride(RandomOverride override) {
+  randomOverride = override;
+}
 
 void ResetRandom() {
   randomState = 1;

@@ -46,6 +46,8 @@ int32_t CountScenes() {
   return count;
 }
 
-void ResetSceneState() { SceneState = {}; }
+void ResetSceneState() {
+  SceneState = {};
+}
 
 }  // namespace yarnloom

@@ -19,7 +19,9 @@ constexpr std::array<uint8_t, 256> MakeLeadTable() {
 
 constexpr std::array<uint8_t, 256> kLeadTable = MakeLeadTable();
 
-bool IsLead(unsigned char byte) { return kLeadTable[byte] != 0; }
+bool IsLead(unsigned char byte) {
+  return kLeadTable[byte] != 0;
+}
 
 // The kind of a two-byte character, from its lead and trail bytes (classes 2 to 7).
 ByteClass LeadClass(unsigned char lead, unsigned char trail) {
@@ -54,7 +56,9 @@ bool IsStopByte(unsigned char byte, const char* stops) {
 
 }  // namespace
 
-int32_t IsLeadByte(uint32_t byte) { return byte <= 0xFF && IsLead(static_cast<unsigned char>(byte)); }
+int32_t IsLeadByte(uint32_t byte) {
+  return byte <= 0xFF && IsLead(static_cast<unsigned char>(byte));
+}
 
 int32_t ClassifyBytes(const char* line, ByteClass* classes) {
   int32_t i = 0;

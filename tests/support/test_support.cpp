@@ -73,9 +73,13 @@ const bool listenerInstalled = [] {
 
 }  // namespace
 
-std::string Sjis(const std::string& utf8) { return Convert(utf8, "CP932", "UTF-8"); }
+std::string Sjis(const std::string& utf8) {
+  return Convert(utf8, "CP932", "UTF-8");
+}
 
-std::string Utf8(const std::string& cp932) { return Convert(cp932, "UTF-8", "CP932"); }
+std::string Utf8(const std::string& cp932) {
+  return Convert(cp932, "UTF-8", "CP932");
+}
 
 ScriptedDraws::ScriptedDraws(std::vector<int32_t> draws) {
   scriptedDraws = std::move(draws);
@@ -88,14 +92,20 @@ ScriptedDraws::~ScriptedDraws() {
   scriptedDraws.clear();
 }
 
-size_t ScriptedDraws::Taken() const { return scriptedTaken; }
+size_t ScriptedDraws::Taken() const {
+  return scriptedTaken;
+}
 
 Fixture::Fixture(std::vector<SceneSource> scenes) : store_(ToCp932(std::move(scenes))) {
   store_.Activate();
 }
 
-std::string Story() { return std::string(StoryText, static_cast<size_t>(StoryLength)); }
+std::string Story() {
+  return std::string(StoryText, static_cast<size_t>(StoryLength));
+}
 
-void ResetAll() { ResetEngineState(); }
+void ResetAll() {
+  ResetEngineState();
+}
 
 }  // namespace yarnloom::test
