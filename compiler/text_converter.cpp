@@ -186,7 +186,10 @@ ConvertedText TextConverter::Convert(std::string_view argument, SourcePosition s
       i += 1, at.column += 1;
       continue;
     }
-    if (codePoint < 0x80) {
+    if (c == '\0') {
+      // A raw NUL in the source would end the compiled text there, silently dropping the rest.
+      fail("a NUL byte is not allowed in a text (it would end the text)");
+    } else if (codePoint < 0x80) {
       append(std::string_view(&c, 1));
     } else {
       const std::string& bytes = Encode(codePoint);

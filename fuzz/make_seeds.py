@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the fuzz targets' seed corpora (fuzz/corpus/NAME/) from the built-in scenario's source
-files and a few hand-made inputs for each surface. Run it again after the scenario changes much;
+files, the tests' scenario fixtures and golden stories, and a few hand-made inputs for each surface. Run it again after the scenario changes much;
 the replay test runs whatever is in the corpus folders."""
 
 import glob
@@ -130,6 +130,9 @@ def counts_seeds():
 
 
 def codec_seeds(scenes):
+    for path in sorted(glob.glob(os.path.join(ROOT, "tests", "*", "golden", "*.txt"))):
+        with open(path, "rb") as story:
+            write("codec", story.read()[:65536])
     texts = [line for scene in scenes.values() for line in scene["lines"]]
     write("codec", b"\r\n".join(texts[:60]))
     write("codec", bytes(range(256)))
@@ -147,6 +150,9 @@ def compiler_seeds():
         write("compiler", data)
         whole += data + b"\n"
     write("compiler", whole)
+    for path in sorted(glob.glob(os.path.join(ROOT, "tests", "*", "data", "*.scenario"))):
+        with open(path, "rb") as source:
+            write("compiler", source.read())
     small = (
         "\ufeffscene 1 始め\nmark [始め]\nlink 2\n"
         "scene 2 道\nline [x=1](a|b)\nline {三}\nlink 3 x==1>\nlink 4\nlink 0\nlink 5\n"
