@@ -29,6 +29,9 @@ void CheckModel(const std::vector<SceneSource>& scenes) {
     for (const std::string& line : scene.lines) {
       CheckText(line);
     }
+    for (const std::string& mark : scene.marks) {
+      CheckText(mark);
+    }
     FUZZ_CHECK(scene.links.size() <= static_cast<size_t>(kRecordsPerScene));
     for (const LinkSource& link : scene.links) {
       FUZZ_CHECK(link.target >= 0 && link.target <= sceneCount);

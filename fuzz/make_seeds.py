@@ -63,10 +63,12 @@ def write(name, data):
         seed.write(data)
 
 
-def story_input(scenes, start=b""):
+def story_input(scenes, start=b"", start_scene=0):
     """The story target's input format (see fuzz/story_fuzzer.cpp)."""
     count = len(scenes)
-    out = bytearray([count - 7]) + start + b"\n"
+    out = bytearray([count - 7, start_scene])
+    if start_scene == 0:
+        out += start + b"\n"
     for scene in scenes:
         lines = scene["lines"][:7]
         links = scene["links"][:4]
@@ -117,6 +119,8 @@ def story_seeds(scenes):
     ]
     write("story", story_input(tiny))
     write("story", story_input(tiny, b"seven"))
+    write("story", story_input(tiny, start_scene=7))
+    write("story", story_input(first, start_scene=4))
 
 
 def counts_seeds():

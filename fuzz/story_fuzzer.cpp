@@ -4,7 +4,9 @@
 //
 // Input, with texts ended by a line feed byte (see fuzz_support.h):
 //   byte          N - 7 (modulo 26)
-//   text          the start text
+//   byte          0: a start text follows; k > 0: the start text is the name of scene
+//                 (k - 1) modulo N + 1 (scene 7 included, whose calls end the run on return)
+//   text          the start text, when the byte before was 0
 //   per scene:    text  the name
 //                 byte  flags: bit 0 no lines list at all, bits 1-3 the line count,
 //                       bits 4-6 the link count (modulo 5)
@@ -62,8 +64,12 @@ std::vector<SceneSource> ReadScenes(fuzz::InputReader& input, int32_t sceneCount
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::InputReader input(data, size);
   const int32_t sceneCount = kFewestScenes + input.Below(kSceneChoices);
-  const std::string startText = input.Text(kStartTextBytes - 1);
+  const uint8_t startScene = input.Byte();
+  std::string startText = startScene == 0 ? input.Text(kStartTextBytes - 1) : std::string();
   const ScenarioStore store(ReadScenes(input, sceneCount));
+  if (startScene != 0) {
+    startText = store.Scenes()[static_cast<size_t>((startScene - 1) % sceneCount)].name;
+  }
   store.Activate();
   ResetEngineState();
   int64_t visitsBefore = 0;
