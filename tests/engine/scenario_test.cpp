@@ -127,7 +127,69 @@ TEST(FindScene, TenThousandPositionsAtMost) {
       table[c.entries] = nullptr;
     }
     EXPECT_EQ(FindScene(c.text.c_str(), table.get()), c.scene) << c.what;
+    // The same table made active is looked up through the name index, which keeps the bound.
+    SetScenarioTables(nullptr, table.get());
+    EXPECT_EQ(FindScene(c.text.c_str(), table.get()), c.scene) << c.what << ", active";
+    SetScenarioTables(nullptr, nullptr);
   }
+}
+
+// The active table is looked up through an index; any other table is scanned. Both must give the
+// same scene for every name, repeated names included, in a full table where many hashes share
+// slots.
+TEST(FindScene, ActiveTableAgreesWithTheScan) {
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < kMaxScenes; ++i) {
+    names.push_back(i % 5 == 0 ? std::string() : "n" + std::to_string(i * 7919 % 4001));
+  }
+  std::vector<Line> active;
+  for (const std::string& name : names) {
+    active.push_back(name.c_str());
+  }
+  active.push_back(nullptr);
+  const std::vector<Line> scanned = active;  // same names, another table
+  SetScenarioTables(nullptr, active.data());
+
+  std::vector<std::string> texts = names;
+  texts.insert(texts.end(), {"n4001", "n", "x", "n12 "});
+  for (const std::string& text : texts) {
+    const int32_t expected = FindScene(text.c_str(), scanned.data());
+    ASSERT_EQ(FindScene(text.c_str(), active.data()), expected) << text;
+  }
+  EXPECT_EQ(FindScene("", active.data()), 1);
+  EXPECT_EQ(FindScene("n4001", active.data()), 0);
+  SetScenarioTables(nullptr, nullptr);
+}
+
+// Whichever store is active, each table gives its own scenes: the index follows the tables
+// activated last, and goes with a store that is destroyed while active.
+TEST(FindScene, FollowsTheActiveTables) {
+  const ScenarioStore first(NamedScenes({"a", "b", "c"}));
+  const ScenarioStore second(NamedScenes({"c", "b", "x", "c"}));
+  struct Case {
+    const char* text;
+    int32_t inFirst;
+    int32_t inSecond;
+  };
+  const Case cases[] = {{"a", 1, 0}, {"b", 2, 2}, {"c", 3, 1}, {"x", 0, 3}, {"d", 0, 0}};
+  for (const ScenarioStore* active : {&first, &second, &first}) {
+    active->Activate();
+    const char* activeName = active == &first ? "first active" : "second active";
+    for (const Case& c : cases) {
+      EXPECT_EQ(FindScene(c.text, first.NameTableData()), c.inFirst)
+          << c.text << ", " << activeName;
+      EXPECT_EQ(FindScene(c.text, second.NameTableData()), c.inSecond)
+          << c.text << ", " << activeName;
+    }
+  }
+  {
+    const ScenarioStore passing(NamedScenes({"y"}));
+    passing.Activate();
+    EXPECT_EQ(FindScene("y", SceneNameTable), 1);
+  }
+  EXPECT_EQ(SceneNameTable, nullptr);
+  EXPECT_EQ(FindScene("y", SceneNameTable), 0);
+  EXPECT_EQ(FindScene("a", first.NameTableData()), 1);
 }
 
 TEST(IsEmptyRecord, EveryFieldCounts) {
