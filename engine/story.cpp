@@ -2,6 +2,7 @@
 #include "engine/story.h"
 
 #include <climits>
+#include <cstring>
 
 #include "engine/directive.h"
 #include "engine/links.h"
@@ -100,7 +101,9 @@ Line FindLine(Walk& walk) {
   return nullptr;
 }
 
-void RenderTextLine(Line line) {
+// Lines of kClassifiedBytes or more are classified only in part, and every stage then classifies
+// its own text afresh; they take the stages one by one, each as it stands.
+void RenderLongTextLine(Line line) {
   int32_t length = 0;
   while (length < kWorkBufferBytes - 1 && line[length] != '\0') {
     lineCopy[length] = line[length];
@@ -111,6 +114,21 @@ void RenderTextLine(Line line) {
   ExpandGroups(workingLine);
   ClassifyBytes(workingLine, lineClasses);
   RenderLine(workingLine, lineClasses);
+}
+
+// A shorter line is classified once, and again only where picking an alternative or expanding a
+// group changed its text. Picking or expanding never makes a line longer, so its classes always
+// cover the whole text.
+void RenderTextLine(Line line, size_t length) {
+  std::memcpy(lineCopy, line, length + 1);
+  ClassifyBytes(lineCopy, lineClasses);
+  char* text = lineCopy;
+  if (PickClassifiedAlternative(lineCopy, lineClasses, workingLine) == 1) {
+    text = workingLine;
+    ClassifyBytes(text, lineClasses);
+  }
+  ExpandClassifiedGroups(text, lineClasses);
+  RenderLine(text, lineClasses);
 }
 
 void CallScene(Walk& walk, int32_t scene) {
@@ -157,17 +175,25 @@ void ApplyOperation(int32_t operation, int32_t scene) {
 // one scene's flag or priority.
 void TakeLine(Walk& walk, Line line) {
   ++walk.Header()->cursor;
-  ClassifyBytes(line, lineClasses);
+  const size_t length = strnlen(line, kClassifiedBytes);
+  const bool longLine = length >= static_cast<size_t>(kClassifiedBytes);
+  // Only a line that opens with "{" can be a directive, and only then does ParseDirective read
+  // more than the first byte; any other line is text and is classified where it is rendered.
+  if (line[0] == '{' || longLine) {
+    ClassifyBytes(line, lineClasses);
+  }
   int32_t operation = kOperationCall;
   const int32_t result = ParseDirective(line, lineClasses, operation);
   if (result < 0) {
     return;
   }
   if (operation == kOperationCall) {
-    if (result == 0) {
-      RenderTextLine(line);
-    } else {
+    if (result != 0) {
       CallScene(walk, result);
+    } else if (longLine) {
+      RenderLongTextLine(line);
+    } else {
+      RenderTextLine(line, length);
     }
     return;
   }

@@ -98,9 +98,15 @@ int32_t CountSeparators(const char* text, const ByteClass* classes, char separat
 
 int32_t PickAlternative(const char* source, char* destination) {
   ClassifyWhole(source, pickClasses);
-  const int32_t separators = CountSeparators(source, pickClasses, kSeparator);
-  if (separators == 0) {
+  if (PickClassifiedAlternative(source, pickClasses, destination) == 0) {
     CopyLine(source, destination);
+  }
+  return 0;
+}
+
+int32_t PickClassifiedAlternative(const char* source, const ByteClass* classes, char* destination) {
+  const int32_t separators = CountSeparators(source, classes, kSeparator);
+  if (separators == 0) {
     return 0;
   }
   const int32_t chosen = DrawRandom() * (separators + 1) / kRandomRange;
@@ -108,7 +114,7 @@ int32_t PickAlternative(const char* source, char* destination) {
   int32_t alternative = 0;
   int32_t length = 0;
   for (int32_t i = 0; i < kWorkBufferBytes && source[i] != '\0'; ++i) {
-    if (pickClasses[i] == kSingleByte) {
+    if (classes[i] == kSingleByte) {
       TrackBracket(source[i], counters);
       if (source[i] == kSeparator && AnyOpen(kBracketPairs, counters) == 0) {
         ++alternative;
@@ -123,7 +129,7 @@ int32_t PickAlternative(const char* source, char* destination) {
     }
   }
   destination[length] = '\0';
-  return 0;
+  return 1;
 }
 
 int32_t HasGroup(const char* line, const ByteClass* classes) {
@@ -164,13 +170,18 @@ int32_t ReplaceGroups(const char* source, const ByteClass* classes, char* destin
 }
 
 int32_t ExpandGroups(char* line) {
+  ClassifyWhole(line, expandClasses);
+  return ExpandClassifiedGroups(line, expandClasses);
+}
+
+int32_t ExpandClassifiedGroups(char* line, ByteClass* classes) {
   for (int32_t pass = 0; pass < kGroupPasses; ++pass) {
-    ClassifyWhole(line, expandClasses);
-    if (HasGroup(line, expandClasses) != 1) {
+    if (HasGroup(line, classes) != 1) {
       return 0;
     }
     CopyLine(line, passCopy);
-    ReplaceGroups(passCopy, expandClasses, line);
+    ReplaceGroups(passCopy, classes, line);
+    ClassifyWhole(line, classes);
   }
   return 0;
 }

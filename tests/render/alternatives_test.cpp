@@ -231,5 +231,72 @@ TEST(ExpandGroups, LongLinesStayInsideTheirBuffers) {
   EXPECT_EQ(Pick(std::string(3000, 'a') + "|b"), std::string(3000, 'a') + "|b");
 }
 
+// The forms that take a line already classified give the same text and the same draws as
+// PickAlternative followed by ExpandGroups, and leave the classes of the result behind.
+TEST(ClassifiedAlternatives, MatchThePlainFormsAndLeaveTheResultsClasses) {
+  std::string tenDeep = "x";
+  for (int depth = 0; depth < 11; ++depth) {
+    tenDeep = "(" + tenDeep + ")";
+  }
+  struct Case {
+    std::string line;
+    std::vector<int32_t> draws;
+  };
+  const Case cases[] = {
+      {"plain text", {}},
+      {test::Sjis("朝の山") + kTrailBar + kTrailOpen, {}},
+      {"a|b|c", {21846}},
+      {"I (run|walk).", {16384}},
+      {"skip|(a|b)(c)(d|(e|f))", {32767, 0, 32767, 0}},
+      {test::Sjis("朝(は|に)|夜(は|も)"), {32767, 16384}},
+      {"(a|b)/(c|d)", {0, 32767}},
+      {"/(a|b)|c", {0}},
+      {"a(b|c)d(e|f", {0, 32767}},
+      {"\x88\x28(a|b)\x88\x29|z", {0, 16384}},
+      {tenDeep, {}},
+      {"(" + std::string(5, 'v') + "|" + std::string(2039, 'w') + ")", {32767}},
+  };
+  static char plain[kWorkBufferBytes];
+  static char source[kWorkBufferBytes];
+  static char picked[kWorkBufferBytes];
+  static ByteClass classes[kWorkBufferBytes];
+  static ByteClass expected[kWorkBufferBytes];
+  for (const Case& c : cases) {
+    ASSERT_LT(c.line.size(), static_cast<size_t>(kClassifiedBytes));
+    size_t plainDraws = 0;
+    {
+      test::ScriptedDraws draws(c.draws);
+      PickAlternative(c.line.c_str(), plain);
+      ExpandGroups(plain);
+      plainDraws = draws.Taken();
+    }
+    test::ScriptedDraws draws(c.draws);
+    c.line.copy(source, c.line.size());
+    source[c.line.size()] = '\0';
+    std::string(kWorkBufferBytes - 1, 'u').copy(picked, kWorkBufferBytes - 1);
+    picked[kWorkBufferBytes - 1] = '\0';
+    ClassifyBytes(source, classes);
+    char* text = source;
+    const int32_t separators = Separators(c.line);
+    if (PickClassifiedAlternative(source, classes, picked) == 1) {
+      EXPECT_NE(separators, 0) << c.line;
+      text = picked;
+      ClassifyBytes(text, classes);
+    } else {
+      EXPECT_EQ(separators, 0) << c.line;
+      EXPECT_EQ(draws.Taken(), 0u) << c.line;
+      EXPECT_EQ(std::string(picked), std::string(kWorkBufferBytes - 1, 'u')) << c.line;
+    }
+    EXPECT_EQ(ExpandClassifiedGroups(text, classes), 0);
+    EXPECT_STREQ(text, plain) << c.line;
+    EXPECT_EQ(draws.Taken(), plainDraws) << c.line;
+    ClassifyBytes(text, expected);
+    const size_t length = std::string(text).size();
+    EXPECT_EQ(std::vector<ByteClass>(classes, classes + length + 1),
+              std::vector<ByteClass>(expected, expected + length + 1))
+        << c.line;
+  }
+}
+
 }  // namespace
 }  // namespace yarnloom
