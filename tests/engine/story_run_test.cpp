@@ -225,6 +225,40 @@ TEST(RunStory, AHundredSceneChangesWithoutALineEndTheRun) {
   }
 }
 
+// A line is classified up to kClassifiedBytes bytes: markup before that point works in lines of
+// every length, markup behind it is printed as text.
+TEST(RunStory, MarkupCountsUpToTheClassifiedLength) {
+  const std::string q2045(2045, 'q');
+  struct Case {
+    const char* what;
+    std::string line;
+    int32_t draw;  // every draw of the run
+    std::string printed;
+  };
+  const std::vector<Case> cases = {
+      {"longest line, first alternative", "p|" + q2045, 0, "p"},
+      {"longest line, last alternative", "p|" + q2045, 32767, q2045},
+      {"one byte longer, first alternative", "p|q" + q2045, 0, "p"},
+      {"one byte longer, last alternative", "p|q" + q2045, 32767, "q" + q2045},
+      {"longest line, group at the end", std::string(2040, 'a') + "(b|cd)e", 32767,
+       std::string(2040, 'a') + "cde"},
+      {"one byte longer, group at the end", std::string(2041, 'a') + "(b|cd)e", 32767,
+       std::string(2041, 'a') + "cde"},
+      {"markup behind the classified bytes", std::string(2990, 'a') + "(b|c)[x]", 0,
+       std::string(2990, 'a') + "(b|c)[x]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ResetAll();
+    std::vector<SceneSource> scenes = Base();
+    scenes[1].lines = {c.line};
+    test::Fixture fixture(scenes);
+    test::ScriptedDraws draws({c.draw});
+    RunStory("");
+    EXPECT_EQ(test::Story(), c.printed + "\r\n" + test::Sjis("おしまい") + "\r\n");
+  }
+}
+
 TEST(RunStory, AnOverlongLineIsCutToTheWorkBuffer) {
   std::vector<SceneSource> scenes = Base();
   scenes[1].lines = {std::string(5000, 'a')};
