@@ -1,6 +1,8 @@
 // The line renderer: one text line's markup into the fragment, and the flush into the story.
 #include "render/renderer.h"
 
+#include <array>
+
 #include "expr/condition.h"
 #include "expr/variables.h"
 #include "render/story_text.h"
@@ -11,6 +13,18 @@ namespace {
 // A variable name or a condition's left operand; an assigned value or a condition's right operand.
 char nameToken[kWorkBufferBytes];
 char valueToken[kWorkBufferBytes];
+
+// Bytes that are markup inside a line of text when they have class 1; any other byte is printed
+// as it stands.
+constexpr std::array<bool, 256> MakeMarkupTable() {
+  std::array<bool, 256> table{};
+  for (const unsigned char markup : {';', '{', '}', '<', '[', '~'}) {
+    table[markup] = true;
+  }
+  return table;
+}
+
+constexpr std::array<bool, 256> kMarkupBytes = MakeMarkupTable();
 
 // The state of one walk over a line.
 struct Walk {
@@ -72,11 +86,34 @@ void PrintByte(Walk& walk) {
   walk.printed += AppendByte(walk.Markup('~') ? ' ' : byte);
 }
 
+// Returns the position of the first markup byte or terminator from position on, or
+// kWorkBufferBytes when the buffer holds neither.
+int32_t PlainRunEnd(const Walk& walk) {
+  int32_t end = walk.position;
+  while (end < kWorkBufferBytes) {
+    const auto byte = static_cast<unsigned char>(walk.line[end]);
+    if (byte == 0 || (kMarkupBytes[byte] && walk.classes[end] == kSingleByte)) {
+      break;
+    }
+    ++end;
+  }
+  return end;
+}
+
 int32_t RenderMarkup(const char* line, const ByteClass* classes) {
   Walk walk{line, classes};
   for (; walk.position < kWorkBufferBytes; ++walk.position) {
     if (walk.Byte() == '\0') {
       break;
+    }
+    if (walk.hideDepth == 0 && walk.outputSwitch == 1) {
+      // Plain text goes into the fragment a run at a time.
+      const int32_t end = PlainRunEnd(walk);
+      if (end > walk.position) {
+        walk.printed += AppendBytes(line + walk.position, end - walk.position);
+        walk.position = end - 1;  // the loop steps onto the byte that ended the run
+        continue;
+      }
     }
     if (walk.Markup(';')) {
       walk.outputSwitch = 1;

@@ -41,15 +41,23 @@ int32_t AppendByte(uint32_t value) {
   return 1;
 }
 
+int32_t AppendBytes(const char* bytes, int32_t count) {
+  const int32_t room = kFragmentBytes - 1 - FragmentLength;
+  const int32_t appended = count < room ? count : room;
+  if (appended <= 0) {
+    return 0;
+  }
+  std::memcpy(Fragment + FragmentLength, bytes, static_cast<size_t>(appended));
+  FragmentLength += appended;
+  Fragment[FragmentLength] = '\0';
+  return appended;
+}
+
 int32_t AppendString(const char* text) {
   if (text == nullptr) {
     return 0;
   }
-  int32_t appended = 0;
-  for (int32_t i = 0; i < kFragmentBytes && text[i] != '\0'; ++i) {
-    appended += AppendByte(static_cast<unsigned char>(text[i]));
-  }
-  return appended;
+  return AppendBytes(text, static_cast<int32_t>(strnlen(text, kFragmentBytes)));
 }
 
 int32_t RememberFragment(const char* text) {

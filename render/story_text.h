@@ -1,9 +1,9 @@
 // Story text assembly: the pending fragment of one line, the whole story, the repeat filter and
 // the paragraph-indent request.
 //
-// All printing goes through AppendByte and AppendString; only FlushFragment writes the story.
-// Both buffers are bounded: an append that would leave no room for the fragment's terminator is
-// dropped, and a line that would not fit the story with its terminator is dropped whole, so the
+// All printing goes through AppendByte, AppendBytes and AppendString; only FlushFragment writes the
+// story. Both buffers are bounded: an append that would leave no room for the fragment's terminator
+// is dropped, and a line that would not fit the story with its terminator is dropped whole, so the
 // story never ends in a cut line.
 #pragma once
 
@@ -35,6 +35,10 @@ extern RepeatFilterState RepeatFilter;
 // Appends the low 8 bits of value to the fragment. Returns 1, or 0 when they are 0 or the
 // fragment has no room left for the byte and its terminator.
 int32_t AppendByte(uint32_t value);
+
+// Appends count bytes, none of them 0, exactly as count calls of AppendByte would: the bytes that
+// fit before the terminator's place, the rest dropped. Returns the bytes appended.
+int32_t AppendBytes(const char* bytes, int32_t count);
 
 // Appends text (at most kFragmentBytes bytes of it) byte by byte; returns the bytes appended.
 // nullptr appends nothing and gives 0.

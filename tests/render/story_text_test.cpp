@@ -77,7 +77,7 @@ TEST(Fragment, CapacityAtItsLimit) {
   struct Case {
     const char* what;
     int32_t pending;     // bytes already in the fragment
-    std::string append;  // then appended with AppendString
+    std::string append;  // then appended with AppendString, or all at once with AppendBytes
     int32_t result;
     int32_t length;
   };
@@ -87,15 +87,25 @@ TEST(Fragment, CapacityAtItsLimit) {
       {"a long string is cut at the limit", kFragmentBytes - 3, "abcdef", 2, kFragmentBytes - 1},
       {"a string longer than the fragment", 0, std::string(5000, 'a'), kFragmentBytes - 1,
        kFragmentBytes - 1},
+      {"nothing to append", 7, "", 0, 7},
   };
-  for (const Case& c : cases) {
-    test::ResetAll();
-    for (int32_t i = 0; i < c.pending; ++i) {
-      ASSERT_EQ(AppendByte('p'), 1);
+  for (const bool whole : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(whole ? "AppendBytes" : "AppendString");
+      test::ResetAll();
+      for (int32_t i = 0; i < c.pending; ++i) {
+        ASSERT_EQ(AppendByte('p'), 1);
+      }
+      const auto size = static_cast<int32_t>(c.append.size());
+      EXPECT_EQ(whole ? AppendBytes(c.append.data(), size) : AppendString(c.append.c_str()),
+                c.result)
+          << c.what;
+      EXPECT_EQ(FragmentLength, c.length) << c.what;
+      EXPECT_EQ(FragmentText(), std::string(static_cast<size_t>(c.pending), 'p') +
+                                    c.append.substr(0, static_cast<size_t>(c.result)))
+          << c.what;
+      EXPECT_EQ(Fragment[FragmentLength], '\0') << c.what;
     }
-    EXPECT_EQ(AppendString(c.append.c_str()), c.result) << c.what;
-    EXPECT_EQ(FragmentLength, c.length) << c.what;
-    EXPECT_EQ(Fragment[FragmentLength], '\0') << c.what;
   }
 }
 
