@@ -82,9 +82,14 @@ int32_t AnyOpen(int32_t count, const int32_t* counters) {
 }
 
 int32_t CountSeparators(const char* text, const ByteClass* classes, char separator) {
+  // Only brackets and the separator matter; the scan jumps from one to the next.
+  const char stops[] = {'(', '[', '<', '{', ')', ']', '>', '}', separator, '\0'};
+  const auto length = static_cast<int32_t>(strnlen(text, kSeparatorScanBytes));
+  const bool terminated = length < kSeparatorScanBytes;
   int32_t counters[kBracketPairs] = {};
   int32_t count = 0;
-  for (int32_t i = 0; i < kSeparatorScanBytes && text[i] != '\0'; ++i) {
+  for (int32_t i = FindAnyOf(text, 0, length, terminated, stops); i < length;
+       i = FindAnyOf(text, i + 1, length, terminated, stops)) {
     if (classes[i] != kSingleByte) {
       continue;
     }
@@ -133,16 +138,14 @@ int32_t PickClassifiedAlternative(const char* source, const ByteClass* classes, 
 }
 
 int32_t HasGroup(const char* line, const ByteClass* classes) {
-  for (int32_t i = 0; i < kWorkBufferBytes && line[i] != '\0'; ++i) {
+  const auto length = static_cast<int32_t>(strnlen(line, kWorkBufferBytes));
+  const bool terminated = length < kWorkBufferBytes;
+  for (int32_t i = FindAnyOf(line, 0, length, terminated, "/("); i < length;
+       i = FindAnyOf(line, i + 1, length, terminated, "/(")) {
     if (classes[i] != kSingleByte) {
       continue;
     }
-    if (line[i] == '/') {
-      return 0;  // groups behind a slash alone do not start a pass
-    }
-    if (line[i] == '(') {
-      return 1;
-    }
+    return line[i] == '/' ? 0 : 1;  // groups behind a slash alone do not start a pass
   }
   return 0;
 }

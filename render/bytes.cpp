@@ -2,6 +2,7 @@
 #include "render/bytes.h"
 
 #include <array>
+#include <cstring>
 
 namespace yarnloom {
 namespace {
@@ -24,7 +25,7 @@ bool IsLead(unsigned char byte) {
 }
 
 // The kind of a two-byte character, from its lead and trail bytes (classes 2 to 7).
-ByteClass LeadClass(unsigned char lead, unsigned char trail) {
+constexpr ByteClass LeadClass(unsigned char lead, unsigned char trail) {
   if (lead == 0x81) {
     return 2;  // full-width space, punctuation and symbols
   }
@@ -45,6 +46,35 @@ ByteClass LeadClass(unsigned char lead, unsigned char trail) {
   return 7;  // kanji and every other two-byte character
 }
 
+// LeadClass as tables: the class of every lead byte whose class does not depend on the trail,
+// 0 for a single byte (the terminator included), and kTrailDecides for 0x82 and 0x83, whose
+// classes by trail byte are in kTrailClasses.
+constexpr int8_t kTrailDecides = -1;
+
+constexpr std::array<int8_t, 256> MakeLeadClasses() {
+  std::array<int8_t, 256> table{};
+  for (int byte = 0; byte < 256; ++byte) {
+    if (kLeadTable[byte] != 0) {
+      table[byte] = static_cast<int8_t>(LeadClass(static_cast<unsigned char>(byte), 0));
+    }
+  }
+  table[0x82] = kTrailDecides;
+  table[0x83] = kTrailDecides;
+  return table;
+}
+
+constexpr std::array<std::array<int8_t, 256>, 2> MakeTrailClasses() {
+  std::array<std::array<int8_t, 256>, 2> tables{};
+  for (int trail = 0; trail < 256; ++trail) {
+    tables[0][trail] = static_cast<int8_t>(LeadClass(0x82, static_cast<unsigned char>(trail)));
+    tables[1][trail] = static_cast<int8_t>(LeadClass(0x83, static_cast<unsigned char>(trail)));
+  }
+  return tables;
+}
+
+constexpr std::array<int8_t, 256> kLeadClasses = MakeLeadClasses();
+constexpr std::array<std::array<int8_t, 256>, 2> kTrailClasses = MakeTrailClasses();
+
 bool IsStopByte(unsigned char byte, const char* stops) {
   for (int32_t i = 0; i < kTokenMax && stops[i] != '\0'; ++i) {
     if (static_cast<unsigned char>(stops[i]) == byte) {
@@ -64,18 +94,22 @@ int32_t ClassifyBytes(const char* line, ByteClass* classes) {
   int32_t i = 0;
   while (i < kClassifiedBytes) {
     const auto byte = static_cast<unsigned char>(line[i]);
-    if (byte == 0) {
-      classes[i] = kTerminator;
-      return 0;
-    }
-    if (!IsLead(byte)) {
+    ByteClass byteClass = kLeadClasses[byte];
+    if (byteClass == 0) {
+      if (byte == 0) {
+        classes[i] = kTerminator;
+        return 0;
+      }
       classes[i] = kSingleByte;
       ++i;
       continue;
     }
     // A lead byte takes the next byte as its trail, even when that is the terminator.
     const auto trail = static_cast<unsigned char>(line[i + 1]);
-    classes[i] = LeadClass(byte, trail);
+    if (byteClass == kTrailDecides) {
+      byteClass = kTrailClasses[byte - 0x82][trail];
+    }
+    classes[i] = byteClass;
     classes[i + 1] = kTrailByte;
     if (trail == 0) {
       return 0;
@@ -116,6 +150,22 @@ int32_t ReadToken(const char* line, const ByteClass* classes, int32_t& position,
     token[stored] = '\0';
   }
   return result;
+}
+
+int32_t FindAnyOf(const char* text, int32_t from, int32_t length, bool terminated,
+                  const char* stops) {
+  if (from >= length) {
+    return length;
+  }
+  if (terminated) {
+    return from + static_cast<int32_t>(std::strcspn(text + from, stops));
+  }
+  for (int32_t position = from; position < length; ++position) {
+    if (text[position] != '\0' && std::strchr(stops, text[position]) != nullptr) {
+      return position;
+    }
+  }
+  return length;
 }
 
 int32_t CompareText(const char* a, const char* b) {

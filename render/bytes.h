@@ -35,6 +35,13 @@ int32_t ClassifyBytes(const char* line, ByteClass* classes);
 int32_t ReadToken(const char* line, const ByteClass* classes, int32_t& position, const char* stops,
                   char* token, int32_t tokenSize = kTokenMax);
 
+// Returns the first position from `from` up to `length` whose byte appears in stops (a
+// NUL-terminated list of bytes), or length when there is none. text holds no NUL before length;
+// terminated says whether text[length] is its NUL, which lets a fast library scan look for the
+// bytes. Nothing at or behind length is read when it is not.
+int32_t FindAnyOf(const char* text, int32_t from, int32_t length, bool terminated,
+                  const char* stops);
+
 // Returns 0 when a and b are identical NUL-terminated strings within kWorkBufferBytes bytes,
 // nonzero otherwise (also when either is nullptr).
 int32_t CompareText(const char* a, const char* b);

@@ -1,7 +1,7 @@
 // The line renderer: one text line's markup into the fragment, and the flush into the story.
 #include "render/renderer.h"
 
-#include <array>
+#include <cstring>
 
 #include "expr/condition.h"
 #include "expr/variables.h"
@@ -16,15 +16,7 @@ char valueToken[kWorkBufferBytes];
 
 // Bytes that are markup inside a line of text when they have class 1; any other byte is printed
 // as it stands.
-constexpr std::array<bool, 256> MakeMarkupTable() {
-  std::array<bool, 256> table{};
-  for (const unsigned char markup : {';', '{', '}', '<', '[', '~'}) {
-    table[markup] = true;
-  }
-  return table;
-}
-
-constexpr std::array<bool, 256> kMarkupBytes = MakeMarkupTable();
+constexpr char kMarkupBytes[] = ";{}<[~";
 
 // The state of one walk over a line.
 struct Walk {
@@ -34,6 +26,8 @@ struct Walk {
   int32_t outputSwitch = 1;
   int32_t hideDepth = 0;
   int32_t printed = 0;
+  int32_t length = 0;       // bytes before the terminator, kWorkBufferBytes when there is none
+  bool terminated = false;  // whether line[length] is the terminator
 
   char Byte() const { return line[position]; }
   bool Markup(char markup) const { return Byte() == markup && classes[position] == kSingleByte; }
@@ -89,19 +83,17 @@ void PrintByte(Walk& walk) {
 // Returns the position of the first markup byte or terminator from position on, or
 // kWorkBufferBytes when the buffer holds neither.
 int32_t PlainRunEnd(const Walk& walk) {
-  int32_t end = walk.position;
-  while (end < kWorkBufferBytes) {
-    const auto byte = static_cast<unsigned char>(walk.line[end]);
-    if (byte == 0 || (kMarkupBytes[byte] && walk.classes[end] == kSingleByte)) {
-      break;
-    }
-    ++end;
+  int32_t end = FindAnyOf(walk.line, walk.position, walk.length, walk.terminated, kMarkupBytes);
+  while (end < walk.length && walk.classes[end] != kSingleByte) {
+    end = FindAnyOf(walk.line, end + 1, walk.length, walk.terminated, kMarkupBytes);
   }
   return end;
 }
 
 int32_t RenderMarkup(const char* line, const ByteClass* classes) {
   Walk walk{line, classes};
+  walk.length = static_cast<int32_t>(strnlen(line, kWorkBufferBytes));
+  walk.terminated = walk.length < kWorkBufferBytes;
   for (; walk.position < kWorkBufferBytes; ++walk.position) {
     if (walk.Byte() == '\0') {
       break;

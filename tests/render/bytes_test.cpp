@@ -237,6 +237,42 @@ TEST(ReadToken, UnterminatedWorkBufferEndsInsideIt) {
   }
 }
 
+TEST(FindAnyOf, FirstStopByteWithinTheLength) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int32_t from;
+    int32_t length;
+    const char* stops;
+    int32_t found;
+  };
+  const Case cases[] = {
+      {"first stop", "ab(c|d)", 0, 7, "(|", 2},
+      {"from a later position", "ab(c|d)", 3, 7, "(|", 4},
+      {"from the stop itself", "ab(c|d)", 2, 7, "(|", 2},
+      {"none", "abcdef", 0, 6, "(|", 6},
+      {"from the length", "ab(", 3, 3, "(", 3},
+      {"past the length", "ab(", 5, 3, "(", 3},
+      {"a stop behind a shorter length", "abc(", 0, 3, "(", 3},
+      {"two-byte bytes are bytes too", "\x83\x7C|", 0, 3, "|", 1},
+      {"empty text", "", 0, 0, "(", 0},
+  };
+  for (const Case& c : cases) {
+    for (const bool terminated : {true, false}) {
+      // Unterminated: exactly `length` bytes, so the sanitizer build reports any read behind them.
+      const size_t size = terminated ? c.text.size() + 1 : static_cast<size_t>(c.length);
+      const auto text = std::make_unique<char[]>(std::max<size_t>(size, 1));
+      std::copy_n(c.text.c_str(), size, text.get());
+      const bool endsHere = terminated && static_cast<size_t>(c.length) == c.text.size();
+      if (terminated && !endsHere) {
+        continue;  // terminated means the NUL stands at the length
+      }
+      EXPECT_EQ(FindAnyOf(text.get(), c.from, c.length, terminated, c.stops), c.found)
+          << c.what << (terminated ? ", terminated" : ", unterminated");
+    }
+  }
+}
+
 TEST(CompareText, EqualityAndNulls) {
   struct Case {
     const char* what;
