@@ -46,34 +46,38 @@ constexpr ByteClass LeadClass(unsigned char lead, unsigned char trail) {
   return 7;  // kanji and every other two-byte character
 }
 
-// LeadClass as tables: the class of every lead byte whose class does not depend on the trail,
-// 0 for a single byte (the terminator included), and kTrailDecides for 0x82 and 0x83, whose
-// classes by trail byte are in kTrailClasses.
-constexpr int8_t kTrailDecides = -1;
+// LeadClass as tables: kPairTables[kLeadKinds[lead]][trail] is the class of a two-byte character.
+// Kind 0 marks a single byte (the terminator included); leads other than 0x81, 0x82 and 0x83 share
+// the last table, since their class does not depend on the trail.
+enum LeadKind : uint8_t { kNotLead, kLead81, kLead82, kLead83, kOtherLead, kLeadKinds };
 
-constexpr std::array<int8_t, 256> MakeLeadClasses() {
-  std::array<int8_t, 256> table{};
+constexpr std::array<uint8_t, 256> MakeLeadKinds() {
+  std::array<uint8_t, 256> kinds{};
   for (int byte = 0; byte < 256; ++byte) {
     if (kLeadTable[byte] != 0) {
-      table[byte] = static_cast<int8_t>(LeadClass(static_cast<unsigned char>(byte), 0));
+      kinds[byte] = kOtherLead;
     }
   }
-  table[0x82] = kTrailDecides;
-  table[0x83] = kTrailDecides;
-  return table;
+  kinds[0x81] = kLead81;
+  kinds[0x82] = kLead82;
+  kinds[0x83] = kLead83;
+  return kinds;
 }
 
-constexpr std::array<std::array<int8_t, 256>, 2> MakeTrailClasses() {
-  std::array<std::array<int8_t, 256>, 2> tables{};
-  for (int trail = 0; trail < 256; ++trail) {
-    tables[0][trail] = static_cast<int8_t>(LeadClass(0x82, static_cast<unsigned char>(trail)));
-    tables[1][trail] = static_cast<int8_t>(LeadClass(0x83, static_cast<unsigned char>(trail)));
+constexpr std::array<std::array<int8_t, 256>, kLeadKinds> MakePairTables() {
+  constexpr unsigned char kLeadOfKind[kLeadKinds] = {0, 0x81, 0x82, 0x83, 0x88};
+  std::array<std::array<int8_t, 256>, kLeadKinds> tables{};
+  for (int kind = kLead81; kind < kLeadKinds; ++kind) {
+    for (int trail = 0; trail < 256; ++trail) {
+      tables[kind][trail] =
+          static_cast<int8_t>(LeadClass(kLeadOfKind[kind], static_cast<unsigned char>(trail)));
+    }
   }
   return tables;
 }
 
-constexpr std::array<int8_t, 256> kLeadClasses = MakeLeadClasses();
-constexpr std::array<std::array<int8_t, 256>, 2> kTrailClasses = MakeTrailClasses();
+constexpr std::array<uint8_t, 256> kLeadKindOf = MakeLeadKinds();
+constexpr std::array<std::array<int8_t, 256>, kLeadKinds> kPairTables = MakePairTables();
 
 bool IsStopByte(unsigned char byte, const char* stops) {
   for (int32_t i = 0; i < kTokenMax && stops[i] != '\0'; ++i) {
@@ -94,8 +98,8 @@ int32_t ClassifyBytes(const char* line, ByteClass* classes) {
   int32_t i = 0;
   while (i < kClassifiedBytes) {
     const auto byte = static_cast<unsigned char>(line[i]);
-    ByteClass byteClass = kLeadClasses[byte];
-    if (byteClass == 0) {
+    const uint8_t kind = kLeadKindOf[byte];
+    if (kind == kNotLead) {
       if (byte == 0) {
         classes[i] = kTerminator;
         return 0;
@@ -106,10 +110,7 @@ int32_t ClassifyBytes(const char* line, ByteClass* classes) {
     }
     // A lead byte takes the next byte as its trail, even when that is the terminator.
     const auto trail = static_cast<unsigned char>(line[i + 1]);
-    if (byteClass == kTrailDecides) {
-      byteClass = kTrailClasses[byte - 0x82][trail];
-    }
-    classes[i] = byteClass;
+    classes[i] = kPairTables[kind][trail];
     classes[i + 1] = kTrailByte;
     if (trail == 0) {
       return 0;

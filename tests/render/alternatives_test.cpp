@@ -246,6 +246,8 @@ TEST(ClassifiedAlternatives, MatchThePlainFormsAndLeaveTheResultsClasses) {
       {"plain text", {}},
       {test::Sjis("朝の山") + kTrailBar + kTrailOpen, {}},
       {"a|b|c", {21846}},
+      {"a|b\x88", {32767}},
+      {"\x88|" + kTrailBar + "|(x|y)" + kTrailOpen, {16384, 0}},
       {"I (run|walk).", {16384}},
       {"skip|(a|b)(c)(d|(e|f))", {32767, 0, 32767, 0}},
       {test::Sjis("朝(は|に)|夜(は|も)"), {32767, 16384}},
