@@ -65,13 +65,16 @@ int32_t RememberFragment(const char* text) {
     ResetRepeatFilter();
     return 1;
   }
+  // Entries are compared by length first, which tells most lines apart without reading them.
+  const size_t length = strnlen(text, kFragmentBytes - 1);
   for (int32_t i = 0; i < RepeatFilter.count; ++i) {
-    if (CompareText(RepeatFilter.entries[i], text) == 0) {
+    if (RepeatFilter.lengths[i] == length &&
+        std::memcmp(RepeatFilter.entries[i], text, length) == 0 && text[length] == '\0') {
       return 0;
     }
   }
   char* entry = RepeatFilter.entries[RepeatFilter.writePosition];
-  const size_t length = strnlen(text, kFragmentBytes - 1);
+  RepeatFilter.lengths[RepeatFilter.writePosition] = length;
   std::memcpy(entry, text, length);
   entry[length] = '\0';
   if (RepeatFilter.count < kRememberedLines) {

@@ -7,6 +7,7 @@
 // story never ends in a cut line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/limits.h"
@@ -27,8 +28,9 @@ extern int32_t IndentRequest;
 // The last kRememberedLines fragments accepted since the filter was last reset.
 struct RepeatFilterState {
   char entries[kRememberedLines][kFragmentBytes];
-  int32_t count;          // entries that hold a fragment, 0 to kRememberedLines
-  int32_t writePosition;  // the entry the next accepted fragment overwrites
+  size_t lengths[kRememberedLines];  // the bytes of each entry before its terminator
+  int32_t count;                     // entries that hold a fragment, 0 to kRememberedLines
+  int32_t writePosition;             // the entry the next accepted fragment overwrites
 };
 extern RepeatFilterState RepeatFilter;
 
