@@ -85,6 +85,9 @@ int32_t CountSeparators(const char* text, const ByteClass* classes, char separat
   // Only brackets and the separator matter; the scan jumps from one to the next.
   const char stops[] = {'(', '[', '<', '{', ')', ']', '>', '}', separator, '\0'};
   const auto length = static_cast<int32_t>(strnlen(text, kSeparatorScanBytes));
+  if (std::memchr(text, separator, static_cast<size_t>(length)) == nullptr) {
+    return 0;  // brackets alone count nothing
+  }
   const bool terminated = length < kSeparatorScanBytes;
   int32_t counters[kBracketPairs] = {};
   int32_t count = 0;
@@ -139,6 +142,9 @@ int32_t PickClassifiedAlternative(const char* source, const ByteClass* classes, 
 
 int32_t HasGroup(const char* line, const ByteClass* classes) {
   const auto length = static_cast<int32_t>(strnlen(line, kWorkBufferBytes));
+  if (std::memchr(line, '(', static_cast<size_t>(length)) == nullptr) {
+    return 0;
+  }
   const bool terminated = length < kWorkBufferBytes;
   for (int32_t i = FindAnyOf(line, 0, length, terminated, "/("); i < length;
        i = FindAnyOf(line, i + 1, length, terminated, "/(")) {
