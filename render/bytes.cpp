@@ -108,14 +108,19 @@ int32_t ClassifyBytes(const char* line, ByteClass* classes) {
       ++i;
       continue;
     }
-    // A lead byte takes the next byte as its trail, even when that is the terminator.
-    const auto trail = static_cast<unsigned char>(line[i + 1]);
-    classes[i] = kPairTables[kind][trail];
-    classes[i + 1] = kTrailByte;
-    if (trail == 0) {
-      return 0;
+    // A lead byte takes the next byte as its trail, even when that is the terminator. Two-byte
+    // characters usually follow each other, so they are taken in a loop of their own.
+    for (uint8_t leadKind = kind; leadKind != kNotLead;
+         leadKind = i < kClassifiedBytes ? kLeadKindOf[static_cast<unsigned char>(line[i])]
+                                         : static_cast<uint8_t>(kNotLead)) {
+      const auto trail = static_cast<unsigned char>(line[i + 1]);
+      classes[i] = kPairTables[leadKind][trail];
+      classes[i + 1] = kTrailByte;
+      if (trail == 0) {
+        return 0;
+      }
+      i += 2;
     }
-    i += 2;
   }
   return 0;
 }
