@@ -1,6 +1,7 @@
 // Random alternatives ("a|b|c") and parenthesised groups ("(x|y)") of a text line.
 #include "render/alternatives.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/random.h"
@@ -157,22 +158,33 @@ int32_t HasGroup(const char* line, const ByteClass* classes) {
 }
 
 int32_t ReplaceGroups(const char* source, const ByteClass* classes, char* destination) {
+  const auto length = static_cast<int32_t>(strnlen(source, kWorkBufferBytes));
+  const bool terminated = length < kWorkBufferBytes;
   int32_t read = 0;
   int32_t write = 0;
-  while (read < kWorkBufferBytes && source[read] != '\0') {
-    if (source[read] != '(' || classes[read] != kSingleByte) {
-      if (write < kWorkBufferBytes - 1) {
-        destination[write++] = source[read];
-      }
-      ++read;
-      continue;
+  // Appends bytes while the destination has room before its terminator; the rest is dropped.
+  const auto append = [&](const char* bytes, int32_t count) {
+    const int32_t copied = std::min(count, kWorkBufferBytes - 1 - write);
+    if (copied > 0) {
+      std::memcpy(destination + write, bytes, static_cast<size_t>(copied));
+      write += copied;
+    }
+  };
+  while (read < length) {
+    // The text up to the next class-1 "(" is copied as it stands.
+    int32_t open = FindAnyOf(source, read, length, terminated, "(");
+    while (open < length && classes[open] != kSingleByte) {
+      open = FindAnyOf(source, open + 1, length, terminated, "(");
+    }
+    append(source + read, open - read);
+    read = open;
+    if (read >= length) {
+      break;
     }
     ++read;
     CollectGroup(source, classes, read);
     PickAlternative(groupContent, chosenAlternative);
-    for (int32_t i = 0; chosenAlternative[i] != '\0' && write < kWorkBufferBytes - 1; ++i) {
-      destination[write++] = chosenAlternative[i];
-    }
+    append(chosenAlternative, static_cast<int32_t>(strnlen(chosenAlternative, kWorkBufferBytes)));
   }
   destination[write] = '\0';
   return 0;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -298,6 +300,39 @@ TEST(ClassifiedAlternatives, MatchThePlainFormsAndLeaveTheResultsClasses) {
               std::vector<ByteClass>(expected, expected + length + 1))
         << c.line;
   }
+}
+
+TEST(ReplaceGroups, ReplacesEachTopLevelGroupOnce) {
+  struct Case {
+    std::string source;
+    int32_t draw;  // every draw
+    std::string replaced;
+  };
+  const Case cases[] = {
+      {"no groups", 0, "no groups"},
+      {"a(b|c)d(e)", 32767, "acde"},
+      {"(a|(b|c))z", 32767, "(b|c)z"},
+      {"\x88(x(a|b)", 0, "\x88(xa"},
+      {"a(b|c", 32767, "ac"},
+      {test::Sjis("朝(は|に)") + kTrailBar, 16384, test::Sjis("朝に") + kTrailBar},
+  };
+  static char destination[kWorkBufferBytes];
+  static ByteClass classes[kWorkBufferBytes];
+  for (const Case& c : cases) {
+    test::ScriptedDraws draws({c.draw});
+    ClassifyBytes(c.source.c_str(), classes);
+    EXPECT_EQ(ReplaceGroups(c.source.c_str(), classes, destination), 0);
+    EXPECT_EQ(std::string(destination), c.replaced) << c.source;
+  }
+
+  // A source that fills the whole buffer without a terminator is read up to the buffer's end.
+  static char full[kWorkBufferBytes];
+  std::fill(std::begin(full), std::end(full), 'x');
+  std::copy_n("(a|b)", 5, full);
+  std::fill(std::begin(classes), std::end(classes), kSingleByte);
+  test::ScriptedDraws draws({0});
+  ReplaceGroups(full, classes, destination);
+  EXPECT_EQ(std::string(destination), "a" + std::string(kWorkBufferBytes - 5, 'x'));
 }
 
 }  // namespace
