@@ -2,6 +2,7 @@
 #include "render/alternatives.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "engine/random.h"
@@ -33,14 +34,25 @@ void ClassifyWhole(const char* text, ByteClass* classes) {
   ClassifyBytes(text, classes);
 }
 
+// For every byte: its pair number plus one for an opener, minus that for a closer, 0 otherwise.
+constexpr std::array<int8_t, 256> MakeBracketTable() {
+  std::array<int8_t, 256> table{};
+  for (int32_t pair = 0; pair < kBracketPairs; ++pair) {
+    table[static_cast<unsigned char>(kOpeners[pair])] = static_cast<int8_t>(pair + 1);
+    table[static_cast<unsigned char>(kClosers[pair])] = static_cast<int8_t>(-(pair + 1));
+  }
+  return table;
+}
+
+constexpr std::array<int8_t, 256> kBracketOf = MakeBracketTable();
+
 // Counts a class-1 bracket into its pair's depth counter.
 void TrackBracket(char byte, int32_t* counters) {
-  for (int32_t pair = 0; pair < kBracketPairs; ++pair) {
-    if (byte == kOpeners[pair]) {
-      ++counters[pair];
-    } else if (byte == kClosers[pair]) {
-      --counters[pair];
-    }
+  const int8_t bracket = kBracketOf[static_cast<unsigned char>(byte)];
+  if (bracket > 0) {
+    ++counters[bracket - 1];
+  } else if (bracket < 0) {
+    --counters[-bracket - 1];
   }
 }
 
@@ -52,23 +64,37 @@ void CopyLine(const char* text, char* destination) {
 }
 
 // Reads the group whose "(" stands before position into groupContent and moves position past its
-// ")". An unclosed group takes the rest of the line, and position ends on the terminator.
-void CollectGroup(const char* source, const ByteClass* classes, int32_t& position) {
+// ")". An unclosed group takes the rest of the line, and position ends on the terminator. length
+// and terminated describe source as for FindAnyOf.
+void CollectGroup(const char* source, const ByteClass* classes, int32_t& position, int32_t length,
+                  bool terminated) {
   int32_t nesting = 1;
-  int32_t length = 0;
-  while (position < kWorkBufferBytes && source[position] != '\0') {
+  int32_t collected = 0;
+  // Keeps bytes of the group while groupContent has room before its terminator.
+  const auto keep = [&collected](const char* bytes, int32_t count) {
+    const int32_t kept = std::min(count, kWorkBufferBytes - 1 - collected);
+    if (kept > 0) {
+      std::memcpy(groupContent + collected, bytes, static_cast<size_t>(kept));
+      collected += kept;
+    }
+  };
+  while (position < length) {
+    const int32_t bracket = FindAnyOf(source, position, length, terminated, "()");
+    keep(source + position, bracket - position);
+    position = bracket;
+    if (position >= length) {
+      break;
+    }
     const char byte = source[position++];
     if (classes[position - 1] == kSingleByte) {
       if (byte == ')' && nesting == 1) {
         break;
       }
-      nesting += byte == '(' ? 1 : (byte == ')' ? -1 : 0);
+      nesting += byte == '(' ? 1 : -1;
     }
-    if (length < kWorkBufferBytes - 1) {
-      groupContent[length++] = byte;
-    }
+    keep(&byte, 1);
   }
-  groupContent[length] = '\0';
+  groupContent[collected] = '\0';
 }
 
 }  // namespace
@@ -182,7 +208,7 @@ int32_t ReplaceGroups(const char* source, const ByteClass* classes, char* destin
       break;
     }
     ++read;
-    CollectGroup(source, classes, read);
+    CollectGroup(source, classes, read, length, terminated);
     PickAlternative(groupContent, chosenAlternative);
     append(chosenAlternative, static_cast<int32_t>(strnlen(chosenAlternative, kWorkBufferBytes)));
   }
