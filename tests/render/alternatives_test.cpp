@@ -313,6 +313,8 @@ TEST(ReplaceGroups, ReplacesEachTopLevelGroupOnce) {
       {"a(b|c)d(e)", 32767, "acde"},
       {"(a|(b|c))z", 32767, "(b|c)z"},
       {"\x88(x(a|b)", 0, "\x88(xa"},
+      {"(\x88)|b)c", 0, "\x88)c"},
+      {"((a)|\x88()z", 32767, "\x88(z"},
       {"a(b|c", 32767, "ac"},
       {test::Sjis("朝(は|に)") + kTrailBar, 16384, test::Sjis("朝に") + kTrailBar},
   };
