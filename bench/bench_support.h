@@ -12,7 +12,7 @@ namespace yarnloom::bench {
 
 enum class Scenario {
   kBuiltIn,    // the scenario compiled into the program
-  kFullScale,  // bench/generate_scenario.py's output, at the scale of the specification's figures
+  kFullScale,  // bench/generate_scenario.py's output: 2,504 scenes, the largest we plan for
 };
 
 // Makes the scenario active. The full-scale one is compiled on first use from the file in
