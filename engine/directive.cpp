@@ -21,7 +21,8 @@ constexpr char kMessageTail[] = "}not found";
 
 constexpr char kTokenStops[] = "}<;";
 
-bool IsMarkup(const char* line, const ByteClass* classes, int32_t position, char markup) {
+template <typename Classes>
+bool IsMarkup(const char* line, const Classes& classes, int32_t position, char markup) {
   return classes[position] == kSingleByte && line[position] == markup;
 }
 
@@ -81,16 +82,16 @@ int32_t ReadOperation(const char* token, int32_t& operation) {
 }
 
 // Reads "left operator right>" from position and answers whether it holds.
-bool ReadAndTestCondition(const char* line, const ByteClass* classes, int32_t& position) {
+template <typename Classes>
+bool ReadAndTestCondition(const char* line, const Classes& classes, int32_t& position) {
   int32_t conditionOperator = kNoOperator;
   ParseCondition(line, classes, leftOperand, kDirectiveLeftOperandBytes, rightOperand,
                  kDirectiveRightOperandBytes, position, conditionOperator);
   return ConditionHolds(conditionOperator, CompareOperands(leftOperand, rightOperand)) == 1;
 }
 
-}  // namespace
-
-int32_t ParseDirective(const char* line, const ByteClass* classes, int32_t& operation) {
+template <typename Classes>
+int32_t ParseDirectiveWith(const char* line, const Classes& classes, int32_t& operation) {
   if (!IsMarkup(line, classes, 0, '{')) {
     operation = kOperationCall;
     return 0;
@@ -132,6 +133,16 @@ int32_t ParseDirective(const char* line, const ByteClass* classes, int32_t& oper
     return scene;
   }
   return -1;
+}
+
+}  // namespace
+
+int32_t ParseDirective(const char* line, const ByteClass* classes, int32_t& operation) {
+  return ParseDirectiveWith(line, classes, operation);
+}
+
+int32_t ParseDirective(const char* line, const LineClasses& classes, int32_t& operation) {
+  return ParseDirectiveWith(line, classes, operation);
 }
 
 }  // namespace yarnloom

@@ -20,5 +20,6 @@ inline constexpr int32_t kOperationClearPriority = 6;  // "*"
 // line is no directive or the name matches no scene (the "not found" message is then appended to
 // the fragment), or -1 for a broken directive or one whose conditions all fail.
 int32_t ParseDirective(const char* line, const ByteClass* classes, int32_t& operation);
+int32_t ParseDirective(const char* line, const LineClasses& classes, int32_t& operation);
 
 }  // namespace yarnloom

@@ -1,6 +1,8 @@
 // Link selection: highest target priority, then fewest target visits, then one random draw.
 #include "engine/links.h"
 
+#include <cstring>
+
 #include "engine/random.h"
 #include "expr/condition.h"
 #include "render/bytes.h"
@@ -41,11 +43,17 @@ bool RecordConditionHolds(const SceneRecord& record) {
   if (text == nullptr) {
     return false;  // a condition list with no line: an empty condition never holds
   }
-  ClassifyBytes(text, work.conditionClasses);
   int32_t position = 0;
   int32_t conditionOperator = kNoOperator;
-  ParseCondition(text, work.conditionClasses, work.left, kLinkLeftOperandBytes, work.right,
-                 kLinkRightOperandBytes, position, conditionOperator);
+  const auto length = static_cast<int32_t>(strnlen(text, kClassifiedBytes));
+  if (length < kClassifiedBytes) {
+    ParseCondition(text, LineClasses(text, length), work.left, kLinkLeftOperandBytes, work.right,
+                   kLinkRightOperandBytes, position, conditionOperator);
+  } else {
+    ClassifyBytes(text, work.conditionClasses);
+    ParseCondition(text, work.conditionClasses, work.left, kLinkLeftOperandBytes, work.right,
+                   kLinkRightOperandBytes, position, conditionOperator);
+  }
   return ConditionHolds(conditionOperator, CompareOperands(work.left, work.right)) == 1;
 }
 

@@ -70,10 +70,26 @@ void BuildNameIndex(const Line* nameTable) {
   }
 }
 
+// The scene count of a table, counted once when the tables are set rather than on every run.
+struct SceneCount {
+  SceneRecord* const* table = nullptr;
+  int32_t count = 0;
+};
+SceneCount sceneCount;
+
+SceneCount CountTableScenes(SceneRecord* const* table) {
+  int32_t count = 0;
+  while (table != nullptr && count < kMaxScenes && table[count + 1] != nullptr) {
+    ++count;
+  }
+  return {table, count};
+}
+
 }  // namespace
 
 void SetScenarioTables(SceneRecord* const* sceneTable, const Line* sceneNameTable) {
   SceneTable = sceneTable;
+  sceneCount = CountTableScenes(sceneTable);
   SceneNameTable = sceneNameTable;
   BuildNameIndex(sceneNameTable);
 }
@@ -103,14 +119,10 @@ bool IsEmptyRecord(const SceneRecord& record) {
 }
 
 int32_t CountScenes() {
-  if (SceneTable == nullptr) {
-    return 0;
+  if (SceneTable != sceneCount.table) {
+    sceneCount = CountTableScenes(SceneTable);
   }
-  int32_t count = 0;
-  while (count < kMaxScenes && SceneTable[count + 1] != nullptr) {
-    ++count;
-  }
-  return count;
+  return sceneCount.count;
 }
 
 void ResetSceneState() {

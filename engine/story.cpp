@@ -116,19 +116,21 @@ void RenderLongTextLine(Line line) {
   RenderLine(workingLine, lineClasses);
 }
 
-// A shorter line is classified once, and again only where picking an alternative or expanding a
-// group changed its text. Picking or expanding never makes a line longer, so its classes always
-// cover the whole text.
+// A shorter line has its classes worked out only where a parser asks, and is read where it is
+// stored until picking an alternative or expanding a group has to rewrite it in workingLine.
+// Neither makes a line longer.
 void RenderTextLine(Line line, size_t length) {
-  std::memcpy(lineCopy, line, length + 1);
-  ClassifyBytes(lineCopy, lineClasses);
-  char* text = lineCopy;
-  if (PickClassifiedAlternative(lineCopy, lineClasses, workingLine) == 1) {
-    text = workingLine;
-    ClassifyBytes(text, lineClasses);
+  LineClasses classes(line, static_cast<int32_t>(length));
+  if (PickClassifiedAlternative(line, classes, workingLine) == 0) {
+    if (HasGroup(line, classes) == 0) {
+      RenderLine(line, classes);
+      return;
+    }
+    std::memcpy(workingLine, line, length + 1);
   }
-  ExpandClassifiedGroups(text, lineClasses);
-  RenderLine(text, lineClasses);
+  classes.Reset(workingLine);
+  ExpandClassifiedGroups(workingLine, classes);
+  RenderLine(workingLine, classes);
 }
 
 void CallScene(Walk& walk, int32_t scene) {
@@ -177,13 +179,14 @@ void TakeLine(Walk& walk, Line line) {
   ++walk.Header()->cursor;
   const size_t length = strnlen(line, kClassifiedBytes);
   const bool longLine = length >= static_cast<size_t>(kClassifiedBytes);
-  // Only a line that opens with "{" can be a directive, and only then does ParseDirective read
-  // more than the first byte; any other line is text and is classified where it is rendered.
-  if (line[0] == '{' || longLine) {
-    ClassifyBytes(line, lineClasses);
-  }
   int32_t operation = kOperationCall;
-  const int32_t result = ParseDirective(line, lineClasses, operation);
+  int32_t result = 0;
+  if (longLine) {
+    ClassifyBytes(line, lineClasses);
+    result = ParseDirective(line, lineClasses, operation);
+  } else {
+    result = ParseDirective(line, LineClasses(line, static_cast<int32_t>(length)), operation);
+  }
   if (result < 0) {
     return;
   }

@@ -6,7 +6,8 @@
 namespace yarnloom {
 namespace {
 
-bool IsMarkup(const char* text, const ByteClass* classes, int32_t position, char markup) {
+template <typename Classes>
+bool IsMarkup(const char* text, const Classes& classes, int32_t position, char markup) {
   return position < kWorkBufferBytes && text[position] == markup &&
          classes[position] == kSingleByte;
 }
@@ -60,10 +61,9 @@ bool RightValue(const char* right, double& value) {
   return ScanNumber(right, value);
 }
 
-}  // namespace
-
-void ParseCondition(const char* text, const ByteClass* classes, char* left, int32_t leftSize,
-                    char* right, int32_t rightSize, int32_t& position, int32_t& operation) {
+template <typename Classes>
+void ParseConditionWith(const char* text, const Classes& classes, char* left, int32_t leftSize,
+                        char* right, int32_t rightSize, int32_t& position, int32_t& operation) {
   ReadToken(text, classes, position, "!=><", left, leftSize);
   if (!ReadOperator(text, position, operation)) {
     if (rightSize > 0) {
@@ -75,6 +75,18 @@ void ParseCondition(const char* text, const ByteClass* classes, char* left, int3
   if (IsMarkup(text, classes, position, '>')) {
     ++position;
   }
+}
+
+}  // namespace
+
+void ParseCondition(const char* text, const ByteClass* classes, char* left, int32_t leftSize,
+                    char* right, int32_t rightSize, int32_t& position, int32_t& operation) {
+  ParseConditionWith(text, classes, left, leftSize, right, rightSize, position, operation);
+}
+
+void ParseCondition(const char* text, const LineClasses& classes, char* left, int32_t leftSize,
+                    char* right, int32_t rightSize, int32_t& position, int32_t& operation) {
+  ParseConditionWith(text, classes, left, leftSize, right, rightSize, position, operation);
 }
 
 int32_t CompareOperands(const char* left, const char* right) {

@@ -30,6 +30,8 @@ inline constexpr int32_t kCompareNone = 0;
 // an operator is found.
 void ParseCondition(const char* text, const ByteClass* classes, char* left, int32_t leftSize,
                     char* right, int32_t rightSize, int32_t& position, int32_t& operation);
+void ParseCondition(const char* text, const LineClasses& classes, char* left, int32_t leftSize,
+                    char* right, int32_t rightSize, int32_t& position, int32_t& operation);
 
 // Compares the operands; returns kCompareEqual, kCompareLess, kCompareGreater or kCompareNone.
 int32_t CompareOperands(const char* left, const char* right);

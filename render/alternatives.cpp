@@ -66,7 +66,8 @@ void CopyLine(const char* text, char* destination) {
 // Reads the group whose "(" stands before position into groupContent and moves position past its
 // ")". An unclosed group takes the rest of the line, and position ends on the terminator. length
 // and terminated describe source as for FindAnyOf.
-void CollectGroup(const char* source, const ByteClass* classes, int32_t& position, int32_t length,
+template <typename Classes>
+void CollectGroup(const char* source, const Classes& classes, int32_t& position, int32_t length,
                   bool terminated) {
   int32_t nesting = 1;
   int32_t collected = 0;
@@ -97,78 +98,76 @@ void CollectGroup(const char* source, const ByteClass* classes, int32_t& positio
   groupContent[collected] = '\0';
 }
 
-}  // namespace
-
-int32_t AnyOpen(int32_t count, const int32_t* counters) {
-  for (int32_t i = 0; i < count; ++i) {
-    if (counters[i] != 0) {
-      return 1;
-    }
-  }
-  return 0;
-}
-
-int32_t CountSeparators(const char* text, const ByteClass* classes, char separator) {
+// Returns the first separator at the top level (outside every bracket pair) from `from` on, or
+// length when there is none. Brackets count from `from`: every separator this returns stands at
+// the top level, where all depths are 0, so a scan may go on from the byte behind it.
+template <typename Classes>
+int32_t NextTopLevelSeparator(const char* text, const Classes& classes, int32_t from,
+                              int32_t length, bool terminated, char separator) {
   // Only brackets and the separator matter; the scan jumps from one to the next.
   const char stops[] = {'(', '[', '<', '{', ')', ']', '>', '}', separator, '\0'};
-  const auto length = static_cast<int32_t>(strnlen(text, kSeparatorScanBytes));
-  if (std::memchr(text, separator, static_cast<size_t>(length)) == nullptr) {
-    return 0;  // brackets alone count nothing
-  }
-  const bool terminated = length < kSeparatorScanBytes;
   int32_t counters[kBracketPairs] = {};
-  int32_t count = 0;
-  for (int32_t i = FindAnyOf(text, 0, length, terminated, stops); i < length;
+  for (int32_t i = FindAnyOf(text, from, length, terminated, stops); i < length;
        i = FindAnyOf(text, i + 1, length, terminated, stops)) {
     if (classes[i] != kSingleByte) {
       continue;
     }
     TrackBracket(text[i], counters);
     if (text[i] == separator && AnyOpen(kBracketPairs, counters) == 0) {
-      ++count;
+      return i;
     }
+  }
+  return length;
+}
+
+// Writes the positions of the top-level separators among the first kSeparatorScanBytes bytes of
+// text into positions (room for kSeparatorScanBytes) and returns how many there are.
+template <typename Classes>
+int32_t FindSeparators(const char* text, const Classes& classes, char separator,
+                       int32_t* positions) {
+  const int32_t length = TextLength(text, classes, kSeparatorScanBytes);
+  if (std::memchr(text, separator, static_cast<size_t>(length)) == nullptr) {
+    return 0;  // brackets alone count nothing
+  }
+  const bool terminated = length < kSeparatorScanBytes;
+  int32_t count = 0;
+  for (int32_t i = NextTopLevelSeparator(text, classes, 0, length, terminated, separator);
+       i < length; i = NextTopLevelSeparator(text, classes, i + 1, length, terminated, separator)) {
+    positions[count++] = i;
   }
   return count;
 }
 
-int32_t PickAlternative(const char* source, char* destination) {
-  ClassifyWhole(source, pickClasses);
-  if (PickClassifiedAlternative(source, pickClasses, destination) == 0) {
-    CopyLine(source, destination);
-  }
-  return 0;
-}
+// Where the top-level separators of the text being picked from stand.
+int32_t separatorPositions[kSeparatorScanBytes];
 
-int32_t PickClassifiedAlternative(const char* source, const ByteClass* classes, char* destination) {
-  const int32_t separators = CountSeparators(source, classes, kSeparator);
+template <typename Classes>
+int32_t PickWith(const char* source, const Classes& classes, char* destination) {
+  const int32_t separators = FindSeparators(source, classes, kSeparator, separatorPositions);
   if (separators == 0) {
     return 0;
   }
   const int32_t chosen = DrawRandom() * (separators + 1) / kRandomRange;
-  int32_t counters[kBracketPairs] = {};
-  int32_t alternative = 0;
-  int32_t length = 0;
-  for (int32_t i = 0; i < kWorkBufferBytes && source[i] != '\0'; ++i) {
-    if (classes[i] == kSingleByte) {
-      TrackBracket(source[i], counters);
-      if (source[i] == kSeparator && AnyOpen(kBracketPairs, counters) == 0) {
-        ++alternative;
-        if (alternative > chosen) {
-          break;
-        }
-        continue;  // a top-level separator is never copied
-      }
-    }
-    if (alternative == chosen && length < kWorkBufferBytes - 1) {
-      destination[length++] = source[i];
-    }
+  const int32_t begin = chosen == 0 ? 0 : separatorPositions[chosen - 1] + 1;
+  int32_t end = 0;
+  if (chosen < separators) {
+    end = separatorPositions[chosen];
+  } else {
+    // The last alternative runs to the next top-level separator, which may lie past the bytes
+    // that were counted, or to the end of the text.
+    const int32_t length = TextLength(source, classes, kWorkBufferBytes);
+    end = NextTopLevelSeparator(source, classes, begin, length, length < kWorkBufferBytes,
+                                kSeparator);
   }
-  destination[length] = '\0';
+  const int32_t copied = std::min(end - begin, kWorkBufferBytes - 1);
+  std::memcpy(destination, source + begin, static_cast<size_t>(copied));
+  destination[copied] = '\0';
   return 1;
 }
 
-int32_t HasGroup(const char* line, const ByteClass* classes) {
-  const auto length = static_cast<int32_t>(strnlen(line, kWorkBufferBytes));
+template <typename Classes>
+int32_t HasGroupWith(const char* line, const Classes& classes) {
+  const int32_t length = TextLength(line, classes, kWorkBufferBytes);
   if (std::memchr(line, '(', static_cast<size_t>(length)) == nullptr) {
     return 0;
   }
@@ -183,8 +182,9 @@ int32_t HasGroup(const char* line, const ByteClass* classes) {
   return 0;
 }
 
-int32_t ReplaceGroups(const char* source, const ByteClass* classes, char* destination) {
-  const auto length = static_cast<int32_t>(strnlen(source, kWorkBufferBytes));
+template <typename Classes>
+int32_t ReplaceGroupsWith(const char* source, const Classes& classes, char* destination) {
+  const int32_t length = TextLength(source, classes, kWorkBufferBytes);
   const bool terminated = length < kWorkBufferBytes;
   int32_t read = 0;
   int32_t write = 0;
@@ -216,21 +216,95 @@ int32_t ReplaceGroups(const char* source, const ByteClass* classes, char* destin
   return 0;
 }
 
+// A pass rewrites the line from a copy of it: the classes of the line serve the copy, and then
+// the rewritten line needs classes of its own.
+void FollowCopy(const char* /*copy*/, ByteClass* /*classes*/) {}
+void FollowCopy(const char* copy, LineClasses& classes) {
+  classes.Reset(copy, classes.Length());
+}
+void Reclassify(const char* line, ByteClass* classes) {
+  ClassifyWhole(line, classes);
+}
+void Reclassify(const char* line, LineClasses& classes) {
+  classes.Reset(line);
+}
+
+template <typename Classes>
+int32_t ExpandWith(char* line, Classes& classes) {
+  for (int32_t pass = 0; pass < kGroupPasses; ++pass) {
+    if (HasGroupWith(line, classes) != 1) {
+      return 0;
+    }
+    CopyLine(line, passCopy);
+    FollowCopy(passCopy, classes);
+    ReplaceGroupsWith(passCopy, classes, line);
+    Reclassify(line, classes);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int32_t AnyOpen(int32_t count, const int32_t* counters) {
+  for (int32_t i = 0; i < count; ++i) {
+    if (counters[i] != 0) {
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int32_t CountSeparators(const char* text, const ByteClass* classes, char separator) {
+  return FindSeparators(text, classes, separator, separatorPositions);
+}
+
+int32_t PickAlternative(const char* source, char* destination) {
+  int32_t picked = 0;
+  const auto length = static_cast<int32_t>(strnlen(source, kClassifiedBytes));
+  if (length < kClassifiedBytes) {
+    picked = PickWith(source, LineClasses(source, length), destination);
+  } else {
+    ClassifyWhole(source, pickClasses);
+    picked = PickWith(source, pickClasses, destination);
+  }
+  if (picked == 0) {
+    CopyLine(source, destination);
+  }
+  return 0;
+}
+
+int32_t PickClassifiedAlternative(const char* source, const ByteClass* classes, char* destination) {
+  return PickWith(source, classes, destination);
+}
+
+int32_t PickClassifiedAlternative(const char* source, const LineClasses& classes,
+                                  char* destination) {
+  return PickWith(source, classes, destination);
+}
+
+int32_t HasGroup(const char* line, const ByteClass* classes) {
+  return HasGroupWith(line, classes);
+}
+
+int32_t HasGroup(const char* line, const LineClasses& classes) {
+  return HasGroupWith(line, classes);
+}
+
+int32_t ReplaceGroups(const char* source, const ByteClass* classes, char* destination) {
+  return ReplaceGroupsWith(source, classes, destination);
+}
+
 int32_t ExpandGroups(char* line) {
   ClassifyWhole(line, expandClasses);
   return ExpandClassifiedGroups(line, expandClasses);
 }
 
 int32_t ExpandClassifiedGroups(char* line, ByteClass* classes) {
-  for (int32_t pass = 0; pass < kGroupPasses; ++pass) {
-    if (HasGroup(line, classes) != 1) {
-      return 0;
-    }
-    CopyLine(line, passCopy);
-    ReplaceGroups(passCopy, classes, line);
-    ClassifyWhole(line, classes);
-  }
-  return 0;
+  return ExpandWith(line, classes);
+}
+
+int32_t ExpandClassifiedGroups(char* line, LineClasses& classes) {
+  return ExpandWith(line, classes);
 }
 
 }  // namespace yarnloom

@@ -16,6 +16,8 @@ int32_t PickAlternative(const char* source, char* destination);
 // made and the alternative written into destination. Returns 0 otherwise, without a draw and
 // without touching destination: the text is source itself, unchanged.
 int32_t PickClassifiedAlternative(const char* source, const ByteClass* classes, char* destination);
+int32_t PickClassifiedAlternative(const char* source, const LineClasses& classes,
+                                  char* destination);
 
 // Returns the number of top-level separators among the first kSeparatorScanBytes bytes of text.
 int32_t CountSeparators(const char* text, const ByteClass* classes, char separator);
@@ -30,9 +32,12 @@ int32_t ExpandGroups(char* line);
 // ExpandGroups for a line already classified in classes (the line shorter than kClassifiedBytes).
 // Leaves classes holding the classes of the expanded line. Returns 0.
 int32_t ExpandClassifiedGroups(char* line, ByteClass* classes);
+// The same with classes worked out on demand; they then describe the expanded line.
+int32_t ExpandClassifiedGroups(char* line, LineClasses& classes);
 
 // Returns 1 if a class-1 "(" stands before the first class-1 "/" of line, else 0.
 int32_t HasGroup(const char* line, const ByteClass* classes);
+int32_t HasGroup(const char* line, const LineClasses& classes);
 
 // Writes source with every top-level group replaced by one of its alternatives into destination.
 // Returns 0.

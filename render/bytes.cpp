@@ -1,6 +1,7 @@
 // Byte classes of code page 932 text, the shared tokenizer and bounded text comparison.
 #include "render/bytes.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -49,7 +50,8 @@ constexpr ByteClass LeadClass(unsigned char lead, unsigned char trail) {
 // LeadClass as tables: kPairTables[kLeadKinds[lead]][trail] is the class of a two-byte character.
 // Kind 0 marks a single byte (the terminator included); leads other than 0x81, 0x82 and 0x83 share
 // the last table, since their class does not depend on the trail.
-enum LeadKind : uint8_t { kNotLead, kLead81, kLead82, kLead83, kOtherLead, kLeadKinds };
+enum LeadKind : uint8_t { kNotLead, kLead81, kLead82, kLead83, kOtherLead };
+static_assert(kOtherLead + 1 == detail::kLeadKinds);
 
 constexpr std::array<uint8_t, 256> MakeLeadKinds() {
   std::array<uint8_t, 256> kinds{};
@@ -64,10 +66,10 @@ constexpr std::array<uint8_t, 256> MakeLeadKinds() {
   return kinds;
 }
 
-constexpr std::array<std::array<int8_t, 256>, kLeadKinds> MakePairTables() {
-  constexpr unsigned char kLeadOfKind[kLeadKinds] = {0, 0x81, 0x82, 0x83, 0x88};
-  std::array<std::array<int8_t, 256>, kLeadKinds> tables{};
-  for (int kind = kLead81; kind < kLeadKinds; ++kind) {
+constexpr std::array<std::array<int8_t, 256>, detail::kLeadKinds> MakePairTables() {
+  constexpr unsigned char kLeadOfKind[detail::kLeadKinds] = {0, 0x81, 0x82, 0x83, 0x88};
+  std::array<std::array<int8_t, 256>, detail::kLeadKinds> tables{};
+  for (int kind = kLead81; kind < detail::kLeadKinds; ++kind) {
     for (int trail = 0; trail < 256; ++trail) {
       tables[kind][trail] =
           static_cast<int8_t>(LeadClass(kLeadOfKind[kind], static_cast<unsigned char>(trail)));
@@ -76,19 +78,80 @@ constexpr std::array<std::array<int8_t, 256>, kLeadKinds> MakePairTables() {
   return tables;
 }
 
-constexpr std::array<uint8_t, 256> kLeadKindOf = MakeLeadKinds();
-constexpr std::array<std::array<int8_t, 256>, kLeadKinds> kPairTables = MakePairTables();
-
-bool IsStopByte(unsigned char byte, const char* stops) {
-  for (int32_t i = 0; i < kTokenMax && stops[i] != '\0'; ++i) {
-    if (static_cast<unsigned char>(stops[i]) == byte) {
-      return true;
+// The stop bytes of a token and its terminator, as one bit per byte value.
+class StopSet {
+ public:
+  explicit StopSet(const char* stops) {
+    Add(0);
+    for (int32_t i = 0; i < kTokenMax && stops[i] != '\0'; ++i) {
+      Add(static_cast<unsigned char>(stops[i]));
     }
   }
-  return false;
+  bool Has(unsigned char byte) const { return ((bits_[byte >> 6] >> (byte & 63)) & 1) != 0; }
+
+ private:
+  void Add(unsigned char byte) { bits_[byte >> 6] |= uint64_t{1} << (byte & 63); }
+  uint64_t bits_[4] = {};
+};
+
+// ReadToken for either kind of classes. The token's bytes are found first and copied at once; only
+// the stop candidates and the byte where a long token is cut need their class.
+template <typename Classes>
+int32_t ReadTokenWith(const char* line, const Classes& classes, int32_t& position,
+                      const char* stops, char* token, int32_t tokenSize) {
+  const int32_t start = position;
+  const int32_t limit = start + std::min(kTokenMax, kWorkBufferBytes - 1 - start);
+  const StopSet stopSet(stops);
+  int32_t result = 0;
+  int32_t end = start;
+  for (; end < limit; ++end) {
+    const auto byte = static_cast<unsigned char>(line[end]);
+    if (stopSet.Has(byte) && (byte == 0 || classes[end] == kSingleByte)) {
+      result = byte;
+      break;
+    }
+  }
+  position = std::max(start, end);
+  // Bytes are kept while they fit before the terminator's place; a two-byte character is kept
+  // whole or not at all, so a cut token never ends in a lone lead byte, and nothing behind a cut is
+  // kept.
+  const int32_t capacity = tokenSize > 0 ? tokenSize - 1 : 0;
+  const int32_t length = end - start;
+  int32_t kept = std::min(length, capacity);
+  if (capacity > 0 && length >= capacity && classes[start + capacity - 1] >= 2) {
+    kept = capacity - 1;
+  }
+  if (kept > 0) {
+    std::memcpy(token, line + start, static_cast<size_t>(kept));
+  }
+  if (tokenSize > 0) {
+    token[kept] = '\0';
+  }
+  return result;
 }
 
 }  // namespace
+
+namespace detail {
+
+const std::array<uint8_t, 256> kLeadKindOf = MakeLeadKinds();
+const std::array<std::array<int8_t, 256>, kLeadKinds> kPairTables = MakePairTables();
+
+}  // namespace detail
+
+using detail::kLeadKindOf;
+using detail::kPairTables;
+
+bool LineClasses::StartsCharacterAfterLeads(int32_t position) const {
+  const int32_t floor = knownStart_ < position ? knownStart_ : 0;
+  int32_t first = position - 1;  // the first of the lead-range bytes right before position
+  while (first > floor && kLeadKindOf[static_cast<unsigned char>(line_[first - 1])] != 0) {
+    --first;
+  }
+  const bool starts = (position - first) % 2 == 0;
+  knownStart_ = starts ? position : position - 1;
+  return starts;
+}
 
 int32_t IsLeadByte(uint32_t byte) {
   return byte <= 0xFF && IsLead(static_cast<unsigned char>(byte));
@@ -127,35 +190,12 @@ int32_t ClassifyBytes(const char* line, ByteClass* classes) {
 
 int32_t ReadToken(const char* line, const ByteClass* classes, int32_t& position, const char* stops,
                   char* token, int32_t tokenSize) {
-  const int32_t capacity = tokenSize > 0 ? tokenSize - 1 : 0;
-  int32_t stored = 0;
-  bool full = false;
-  int32_t result = 0;
-  for (int32_t n = 0; n < kTokenMax && position < kWorkBufferBytes - 1; ++n) {
-    const auto byte = static_cast<unsigned char>(line[position]);
-    if (byte == 0) {
-      break;
-    }
-    const ByteClass byteClass = classes[position];
-    if (byteClass == kSingleByte && IsStopByte(byte, stops)) {
-      result = byte;
-      break;
-    }
-    // A two-byte character is stored whole or not at all, so a cut token never ends in a lone
-    // lead byte.
-    const int32_t needed = byteClass >= 2 ? 2 : 1;
-    if (!full && stored + needed > capacity) {
-      full = true;
-    }
-    if (!full) {
-      token[stored++] = static_cast<char>(byte);
-    }
-    ++position;
-  }
-  if (tokenSize > 0) {
-    token[stored] = '\0';
-  }
-  return result;
+  return ReadTokenWith(line, classes, position, stops, token, tokenSize);
+}
+
+int32_t ReadToken(const char* line, const LineClasses& classes, int32_t& position,
+                  const char* stops, char* token, int32_t tokenSize) {
+  return ReadTokenWith(line, classes, position, stops, token, tokenSize);
 }
 
 int32_t FindAnyOf(const char* text, int32_t from, int32_t length, bool terminated,

@@ -17,11 +17,17 @@ char valueToken[kWorkBufferBytes];
 // Bytes that are markup inside a line of text when they have class 1; any other byte is printed
 // as it stands.
 constexpr char kMarkupBytes[] = ";{}<[~";
+// The bytes that can change anything while the output is switched off: "~" would print, and
+// nothing prints.
+constexpr char kMarkupBytesWhileOff[] = ";{}<[";
+// The bytes that can change anything inside "{...}", where references are not run either.
+constexpr char kMarkupBytesWhileHidden[] = ";{}<";
 
 // The state of one walk over a line.
+template <typename Classes>
 struct Walk {
   const char* line;
-  const ByteClass* classes;
+  const Classes& classes;
   int32_t position = 0;
   int32_t outputSwitch = 1;
   int32_t hideDepth = 0;
@@ -35,7 +41,8 @@ struct Walk {
 };
 
 // "<" condition ">": the verdict becomes the output switch. Leaves the position behind the ">".
-void EvaluateCondition(Walk& walk) {
+template <typename Classes>
+void EvaluateCondition(Walk<Classes>& walk) {
   ++walk.position;
   int32_t operation = kNoOperator;
   ParseCondition(walk.line, walk.classes, nameToken, kWorkBufferBytes, valueToken, kWorkBufferBytes,
@@ -46,7 +53,8 @@ void EvaluateCondition(Walk& walk) {
 // "[" name "]", "[" name "=" value "]", "[" name "++" "]" or "[" name "--" "]", with the position
 // on the "[". Leaves the position on the last byte the reference uses up (normally its "]"), or on
 // the terminator when the reference runs to the end of the line.
-void RunReference(Walk& walk) {
+template <typename Classes>
+void RunReference(Walk<Classes>& walk) {
   ++walk.position;
   const int32_t stop = ReadToken(walk.line, walk.classes, walk.position, "=+-]", nameToken);
   if (stop == ']') {
@@ -72,7 +80,8 @@ void RunReference(Walk& walk) {
 }
 
 // Prints the byte at the position when the output is on; "~" prints a space.
-void PrintByte(Walk& walk) {
+template <typename Classes>
+void PrintByte(Walk<Classes>& walk) {
   if (walk.outputSwitch != 1) {
     return;
   }
@@ -80,32 +89,44 @@ void PrintByte(Walk& walk) {
   walk.printed += AppendByte(walk.Markup('~') ? ' ' : byte);
 }
 
-// Returns the position of the first markup byte or terminator from position on, or
-// kWorkBufferBytes when the buffer holds neither.
-int32_t PlainRunEnd(const Walk& walk) {
-  int32_t end = FindAnyOf(walk.line, walk.position, walk.length, walk.terminated, kMarkupBytes);
+// Returns the position of the first class-1 byte of markup from position on, or the walk's
+// length when there is none.
+template <typename Classes>
+int32_t NextMarkup(const Walk<Classes>& walk, const char* markup) {
+  int32_t end = FindAnyOf(walk.line, walk.position, walk.length, walk.terminated, markup);
   while (end < walk.length && walk.classes[end] != kSingleByte) {
-    end = FindAnyOf(walk.line, end + 1, walk.length, walk.terminated, kMarkupBytes);
+    end = FindAnyOf(walk.line, end + 1, walk.length, walk.terminated, markup);
   }
   return end;
 }
 
-int32_t RenderMarkup(const char* line, const ByteClass* classes) {
-  Walk walk{line, classes};
-  walk.length = static_cast<int32_t>(strnlen(line, kWorkBufferBytes));
+// The markup bytes that matter in the walk's present state.
+template <typename Classes>
+const char* ActiveMarkup(const Walk<Classes>& walk) {
+  if (walk.hideDepth != 0) {
+    return kMarkupBytesWhileHidden;
+  }
+  return walk.outputSwitch == 1 ? kMarkupBytes : kMarkupBytesWhileOff;
+}
+
+template <typename Classes>
+int32_t RenderMarkup(const char* line, const Classes& classes) {
+  Walk<Classes> walk{line, classes};
+  walk.length = TextLength(line, classes, kWorkBufferBytes);
   walk.terminated = walk.length < kWorkBufferBytes;
   for (; walk.position < kWorkBufferBytes; ++walk.position) {
     if (walk.Byte() == '\0') {
       break;
     }
-    if (walk.hideDepth == 0 && walk.outputSwitch == 1) {
-      // Plain text goes into the fragment a run at a time.
-      const int32_t end = PlainRunEnd(walk);
-      if (end > walk.position) {
+    // Up to the next markup byte that matters, plain text goes into the fragment a run at a time
+    // when the output is on, and is passed over otherwise.
+    const int32_t end = NextMarkup(walk, ActiveMarkup(walk));
+    if (end > walk.position) {
+      if (walk.hideDepth == 0 && walk.outputSwitch == 1) {
         walk.printed += AppendBytes(line + walk.position, end - walk.position);
-        walk.position = end - 1;  // the loop steps onto the byte that ended the run
-        continue;
       }
+      walk.position = end - 1;  // the loop steps onto the byte that ended the run
+      continue;
     }
     if (walk.Markup(';')) {
       walk.outputSwitch = 1;
@@ -143,9 +164,8 @@ int32_t RenderMarkup(const char* line, const ByteClass* classes) {
   return walk.printed;
 }
 
-}  // namespace
-
-int32_t RenderLine(const char* line, const ByteClass* classes) {
+template <typename Classes>
+int32_t RenderLineWith(const char* line, const Classes& classes) {
   if (line[0] == '/' && classes[0] == kSingleByte) {
     // A verbatim line: no markup, and flushed even when empty.
     AppendString(line + 1);
@@ -157,6 +177,16 @@ int32_t RenderLine(const char* line, const ByteClass* classes) {
     return 0;
   }
   return RenderMarkup(line, classes);
+}
+
+}  // namespace
+
+int32_t RenderLine(const char* line, const ByteClass* classes) {
+  return RenderLineWith(line, classes);
+}
+
+int32_t RenderLine(const char* line, const LineClasses& classes) {
+  return RenderLineWith(line, classes);
 }
 
 }  // namespace yarnloom

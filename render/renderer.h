@@ -10,5 +10,6 @@ namespace yarnloom {
 // Renders line (classified in classes) into the fragment and flushes it when the line printed
 // anything. Returns the printed count including the flush's result; 0 for "/" and "#" lines.
 int32_t RenderLine(const char* line, const ByteClass* classes);
+int32_t RenderLine(const char* line, const LineClasses& classes);
 
 }  // namespace yarnloom

@@ -29,6 +29,30 @@ void AppendToStory(const char* bytes, int32_t count) {
   StoryLength += count;
 }
 
+// RememberFragment for a text whose length is known.
+int32_t RememberText(const char* text, size_t length) {
+  if (length == 0) {
+    ResetRepeatFilter();
+    return 1;
+  }
+  // Entries are compared by length first, which tells most lines apart without reading them.
+  for (int32_t i = 0; i < RepeatFilter.count; ++i) {
+    if (RepeatFilter.lengths[i] == length &&
+        std::memcmp(RepeatFilter.entries[i], text, length) == 0 && text[length] == '\0') {
+      return 0;
+    }
+  }
+  char* entry = RepeatFilter.entries[RepeatFilter.writePosition];
+  RepeatFilter.lengths[RepeatFilter.writePosition] = length;
+  std::memcpy(entry, text, length);
+  entry[length] = '\0';
+  if (RepeatFilter.count < kRememberedLines) {
+    ++RepeatFilter.count;
+  }
+  RepeatFilter.writePosition = (RepeatFilter.writePosition + 1) % kRememberedLines;
+  return 1;
+}
+
 }  // namespace
 
 int32_t AppendByte(uint32_t value) {
@@ -61,36 +85,16 @@ int32_t AppendString(const char* text) {
 }
 
 int32_t RememberFragment(const char* text) {
-  if (text[0] == '\0') {
-    ResetRepeatFilter();
-    return 1;
-  }
-  // Entries are compared by length first, which tells most lines apart without reading them.
-  const size_t length = strnlen(text, kFragmentBytes - 1);
-  for (int32_t i = 0; i < RepeatFilter.count; ++i) {
-    if (RepeatFilter.lengths[i] == length &&
-        std::memcmp(RepeatFilter.entries[i], text, length) == 0 && text[length] == '\0') {
-      return 0;
-    }
-  }
-  char* entry = RepeatFilter.entries[RepeatFilter.writePosition];
-  RepeatFilter.lengths[RepeatFilter.writePosition] = length;
-  std::memcpy(entry, text, length);
-  entry[length] = '\0';
-  if (RepeatFilter.count < kRememberedLines) {
-    ++RepeatFilter.count;
-  }
-  RepeatFilter.writePosition = (RepeatFilter.writePosition + 1) % kRememberedLines;
-  return 1;
+  return RememberText(text, strnlen(text, kFragmentBytes - 1));
 }
-
 int32_t FlushFragment() {
   const bool indent = FragmentLength > 0 && IndentRequest == 1 && !BeginsWithSpace(Fragment);
   const int32_t lineBytes = (indent ? kIndentBytes : 0) + FragmentLength + kLineEndBytes;
   // A line that would not fit the story with its terminator goes whole, so the story never ends in
   // a cut line. The room is tested first: a line that never reaches the story must not take a
   // place in the repeat filter, where it would push out a line that did.
-  if (StoryLength + lineBytes > kStoryTextBytes - 1 || RememberFragment(Fragment) == 0) {
+  if (StoryLength + lineBytes > kStoryTextBytes - 1 ||
+      RememberText(Fragment, static_cast<size_t>(FragmentLength)) == 0) {
     ResetFragment();
     return 0;
   }
