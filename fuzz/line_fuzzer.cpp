@@ -1,5 +1,6 @@
 // One arbitrary line through the whole text-line path: directive parsing, a condition read with
-// the link buffers' sizes, the alternative and its groups, classification and rendering.
+// the link buffers' sizes, the alternative and its groups, classification and rendering. Each
+// stage runs with classes in an array and with classes worked out on demand, which must agree.
 //
 // Input: the line itself (NUL bytes cut it short, and it is cut at the longest line the scenario
 // model allows). The line is rendered twice, so the second time meets the variables the first
@@ -8,10 +9,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/directive.h"
+#include "engine/random.h"
 #include "engine/scenario_store.h"
+#include "engine/story.h"
 #include "expr/condition.h"
 #include "fuzz/engine_checks.h"
 #include "render/alternatives.h"
@@ -40,7 +44,8 @@ void CheckTerminatedWithin(const char* buffer, int32_t size) {
   FUZZ_CHECK(memchr(buffer, '\0', static_cast<size_t>(size)) != nullptr);
 }
 
-void ReadCondition(const char* line, const ByteClass* classes) {
+template <typename Classes>
+void ReadCondition(const char* line, const Classes& classes) {
   // The link operands' sizes, the smallest the renderer's callers use, as exact heap blocks so
   // that a write past either is reported.
   std::vector<char> left(kLinkLeftOperandBytes, 'L');
@@ -56,16 +61,58 @@ void ReadCondition(const char* line, const ByteClass* classes) {
   FUZZ_CHECK(verdict == 0 || verdict == 1);
 }
 
-void RenderTextLine(const char* line) {
+// The story text and draw count after the line was rendered twice (so that the second time meets
+// the variables the first registered and the repeat filter it filled), from process-start state.
+std::string RenderTwice(const char* line, bool onDemand) {
+  ResetEngineState();
   static char working[kWorkBufferBytes];
   static ByteClass classes[kWorkBufferBytes];
-  PickAlternative(line, working);
-  CheckTerminatedWithin(working, kWorkBufferBytes);
-  ExpandGroups(working);
-  CheckTerminatedWithin(working, kWorkBufferBytes);
-  ClassifyBytes(working, classes);
-  RenderLine(working, classes);
+  for (int pass = 0; pass < 2; ++pass) {
+    if (onDemand) {
+      // As the story walk takes a line shorter than the classified span.
+      LineClasses lineClasses(line);
+      if (PickClassifiedAlternative(line, lineClasses, working) == 0) {
+        std::memcpy(working, line, std::strlen(line) + 1);
+      }
+      lineClasses.Reset(working);
+      ExpandClassifiedGroups(working, lineClasses);
+      RenderLine(working, lineClasses);
+    } else {
+      PickAlternative(line, working);
+      CheckTerminatedWithin(working, kWorkBufferBytes);
+      ExpandGroups(working);
+      CheckTerminatedWithin(working, kWorkBufferBytes);
+      ClassifyBytes(working, classes);
+      RenderLine(working, classes);
+    }
+    fuzz::CheckEngineState();
+  }
+  return std::string(StoryText, static_cast<size_t>(StoryLength)) + '#' +
+         std::to_string(RandomDrawCount());
+}
+
+void CheckClassesAgree(const char* line, const ByteClass* classes) {
+  const auto length = static_cast<int32_t>(std::strlen(line));
+  const LineClasses forward(line);
+  for (int32_t position = 0; position <= length; ++position) {
+    FUZZ_CHECK(forward[position] == classes[position]);
+  }
+  const LineClasses backward(line);
+  for (int32_t position = length; position >= 0; --position) {
+    FUZZ_CHECK(backward[position] == classes[position]);
+  }
+}
+
+// The directive's scene, operation and the message it left, from process-start state.
+template <typename Classes>
+std::string ParseAsDirective(const char* line, const Classes& classes) {
+  ResetEngineState();
+  int32_t operation = kOperationCall;
+  const int32_t result = ParseDirective(line, classes, operation);
+  FUZZ_CHECK(result >= -1 && result <= CountScenes());
+  FUZZ_CHECK(result == -1 || (operation >= kOperationCall && operation <= kOperationClearPriority));
   fuzz::CheckEngineState();
+  return std::to_string(result) + ' ' + std::to_string(operation) + ' ' + Fragment;
 }
 
 }  // namespace
@@ -80,15 +127,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   static ByteClass classes[kWorkBufferBytes];
   ClassifyBytes(line, classes);
-  int32_t operation = kOperationCall;
-  const int32_t result = ParseDirective(line, classes, operation);
-  FUZZ_CHECK(result >= -1 && result <= CountScenes());
-  FUZZ_CHECK(result == -1 || (operation >= kOperationCall && operation <= kOperationClearPriority));
-  fuzz::CheckEngineState();
+  CheckClassesAgree(line, classes);
+  FUZZ_CHECK(ParseAsDirective(line, classes) == ParseAsDirective(line, LineClasses(line)));
 
   ReadCondition(line, classes);
-  for (int pass = 0; pass < 2; ++pass) {
-    RenderTextLine(line);
-  }
+  ReadCondition(line, LineClasses(line));
+  FUZZ_CHECK(RenderTwice(line, false) == RenderTwice(line, true));
   return 0;
 }
