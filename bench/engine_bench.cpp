@@ -83,6 +83,49 @@ void BM_ClassifyBytes(benchmark::State& state, Scenario scenario) {
 BENCHMARK_CAPTURE(BM_ClassifyBytes, full_scale, Scenario::kFullScale)
     ->Unit(benchmark::kMicrosecond);
 
+// The same lines with their classes worked out on demand at every byte that could be markup, which
+// is what the parsers ask of a line shorter than the classified span: the story walk pays this
+// instead of classifying every byte. Finding the candidate bytes is left out; the parsers find
+// them with their scans anyway.
+void BM_LineClasses(benchmark::State& state, Scenario scenario) {
+  if (!Activate(state, scenario)) {
+    return;
+  }
+  struct Asked {
+    Line line;
+    std::vector<int32_t> positions;
+  };
+  std::vector<Asked> lines;
+  int64_t bytes = 0;
+  for (const Line line : ScenarioLines()) {
+    const size_t length = std::strlen(line);
+    if (length >= static_cast<size_t>(kClassifiedBytes)) {
+      continue;
+    }
+    Asked asked{line, {}};
+    for (size_t i = 0; i < length; ++i) {
+      if (std::strchr(";{}<>[]~()|/", line[i]) != nullptr) {
+        asked.positions.push_back(static_cast<int32_t>(i));
+      }
+    }
+    lines.push_back(std::move(asked));
+    bytes += static_cast<int64_t>(length);
+  }
+  int64_t sum = 0;
+  for (auto _ : state) {
+    for (const Asked& asked : lines) {
+      const LineClasses classes(asked.line);
+      for (const int32_t position : asked.positions) {
+        sum += classes[position];
+      }
+    }
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetBytesProcessed(bytes * state.iterations());
+  state.SetItemsProcessed(static_cast<int64_t>(lines.size()) * state.iterations());  // lines
+}
+BENCHMARK_CAPTURE(BM_LineClasses, full_scale, Scenario::kFullScale)->Unit(benchmark::kMicrosecond);
+
 // The text lines of the scenario (directives left out), as the story run meets them.
 std::vector<Line> TextLines() {
   std::vector<Line> text;
@@ -116,31 +159,27 @@ void BM_PickAndExpand(benchmark::State& state, Scenario scenario) {
 BENCHMARK_CAPTURE(BM_PickAndExpand, full_scale, Scenario::kFullScale)
     ->Unit(benchmark::kMicrosecond);
 
-// Every text line, already resolved and classified, rendered once per iteration. The story and
-// the variables start afresh with each pass, as with each run.
+// Every text line, already resolved, rendered once per iteration with its classes worked out on
+// demand, as the story walk renders it. The story and the variables start afresh with each pass,
+// as with each run.
 void BM_RenderLine(benchmark::State& state, Scenario scenario) {
   if (!Activate(state, scenario)) {
     return;
   }
-  struct Prepared {
-    std::vector<char> text;
-    std::vector<ByteClass> classes;
-  };
-  std::vector<Prepared> prepared;
+  std::vector<std::vector<char>> prepared;
   SeedRandom(1);
   for (const Line line : TextLines()) {
-    Prepared entry{std::vector<char>(kWorkBufferBytes), std::vector<ByteClass>(kWorkBufferBytes)};
-    PickAlternative(line, entry.text.data());
-    ExpandGroups(entry.text.data());
-    ClassifyBytes(entry.text.data(), entry.classes.data());
-    prepared.push_back(std::move(entry));
+    std::vector<char> text(kWorkBufferBytes);
+    PickAlternative(line, text.data());
+    ExpandGroups(text.data());
+    prepared.push_back(std::move(text));
   }
   int64_t outputBytes = 0;
   for (auto _ : state) {
     ResetStoryAssembly();
     VariableCount = 0;
-    for (const Prepared& entry : prepared) {
-      RenderLine(entry.text.data(), entry.classes.data());
+    for (const std::vector<char>& text : prepared) {
+      RenderLine(text.data(), LineClasses(text.data()));
     }
     outputBytes += StoryLength;
   }
