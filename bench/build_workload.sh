@@ -1,5 +1,6 @@
 # Sourced by the bench scripts: build_workload builds yarnloom-stories in $build (build-bench
 # unless YARNLOOM_BENCH_BUILD names another folder; an existing folder keeps its other settings).
+# A new folder is configured with the CMake options in the array workload_options, if set.
 build=${YARNLOOM_BENCH_BUILD:-build-bench}
 
 build_workload() {
@@ -12,7 +13,8 @@ build_workload() {
     fi
     cmake -S . -B "$build" -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" -DYARNLOOM_BUILD_BENCH=ON \
-      -DYARNLOOM_BUILD_TESTS=OFF -DYARNLOOM_BUILD_WINDOW=OFF >/dev/null
+      -DYARNLOOM_BUILD_TESTS=OFF -DYARNLOOM_BUILD_WINDOW=OFF \
+      ${workload_options[@]+"${workload_options[@]}"} >/dev/null
   fi
   cmake --build "$build" --target "$@" >/dev/null
 }

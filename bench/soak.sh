@@ -4,10 +4,19 @@
 # resident memory after the last run is within 1 MB of what it was after the first thousand.
 # Not part of the test suite (it takes minutes).
 #
-#   bench/soak.sh [RUNS]      default 1000000
+#   bench/soak.sh [--sanitize] [RUNS]      default 1000000
+#
+# --sanitize builds the workload with clang, AddressSanitizer and UndefinedBehaviorSanitizer (in
+# build-soak-sanitize unless YARNLOOM_BENCH_BUILD names another folder), where any finding stops the
+# run and fails the soak.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+if [ "${1:-}" = "--sanitize" ]; then
+  shift
+  YARNLOOM_BENCH_BUILD=${YARNLOOM_BENCH_BUILD:-build-soak-sanitize}
+  workload_options=(-DCMAKE_CXX_COMPILER=clang++ -DYARNLOOM_SANITIZE=ON)
+fi
 runs=${1:-1000000}
 source bench/build_workload.sh
 build_workload yarnloom-stories
