@@ -5,6 +5,7 @@
 
 #include "app/dv_frame.h"
 #include "app/main_frame.h"
+#include "app/qt_translations.h"
 #include "app/resources.h"
 #include "app/version_info_dlg.h"
 #include "app/visit_counts.h"
@@ -32,6 +33,7 @@ CMyYarnloomApp::CMyYarnloomApp(std::shared_ptr<dv::Dialogs> dialogs)
     : dv::Application(std::move(dialogs)) {}
 
 bool CMyYarnloomApp::InitInstance() {
+  qtTranslations_ = InstallQtJapaneseTranslations();
   LoadStdProfileSettings(kRecentFiles);
   AddDocTemplate(std::make_unique<dv::SingleDocTemplate>(
       DocumentTemplateString(), [] { return std::make_unique<CMyYarnloomDoc>(); },

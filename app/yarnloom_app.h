@@ -1,5 +1,8 @@
-// The application: start-up (one story before the window shows) and exit (the counts saved).
+// The application: start-up (Qt's texts in Japanese, one story before the window shows) and exit
+// (the counts saved).
 #pragma once
+
+#include <QTranslator>
 
 #include <memory>
 
@@ -21,6 +24,10 @@ class CMyYarnloomApp : public dv::Application {
   bool OnCmdMsg(uint32_t id) override;
 
   void OnAppAbout();
+
+ private:
+  // Qt's own texts in Japanese, for as long as the application lives.
+  std::unique_ptr<QTranslator> qtTranslations_;
 };
 
 }  // namespace yarnloom

@@ -11,6 +11,7 @@
 #include "cli/commands.h"
 #include "codec/cp932.h"
 #include "engine/limits.h"
+#include "yarnloom_version.h"
 
 namespace {
 
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
       "graph.",
       "yarnloom-cli"};
   app.require_subcommand(1, 1);
+  app.set_version_flag("--version", std::string("yarnloom-cli ") + yarnloom::kVersion,
+                       "Print the program's version and exit");
 
   yarnloom::cli::RunOptions run;
   std::string startUtf8;
