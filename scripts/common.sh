@@ -1,12 +1,19 @@
 # Shared by run.sh and test.sh: installing what is missing, configuring and building.
 
-# Debian packages the build, the window and the tests need.
+# Debian packages the programs' build needs (the package script installs only these), and what
+# the window needs at run time.
+YARNLOOM_BUILD_PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  libcli11-dev qt6-base-dev scdoc
+)
+YARNLOOM_RUNTIME_PACKAGES=(fonts-ipafont-gothic qt6-translations-l10n)
+
+# Everything the build, the window, the tests and the package need.
 YARNLOOM_PACKAGES=(
-  cmake ninja-build g++ pkg-config python3
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libcli11-dev
-  qt6-base-dev fonts-ipafont-gothic
+  "${YARNLOOM_BUILD_PACKAGES[@]}" "${YARNLOOM_RUNTIME_PACKAGES[@]}"
+  python3 libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
+  dpkg-dev file desktop-file-utils appstream man-db
 )
 
 # Installs, non-interactively, only the packages that are not installed yet.
@@ -31,6 +38,7 @@ install_missing_packages() {
 }
 
 # configure_and_build DIR [CMAKE ARGS...]: configures DIR with Ninja and builds everything in it.
+# Progress goes to standard output; callers that print results there send it to standard error.
 configure_and_build() {
   local dir=$1
   shift
