@@ -59,7 +59,11 @@ WindowCommandLine ParseWindowCommandLine(const QStringList& arguments) {
     result.text = QLatin1String(kProgramName) + QLatin1Char(' ') + QLatin1String(kVersion);
   } else if (!parsed) {
     result.action = WindowCommandLine::Action::kUsageError;
-    result.text = parser.errorText();
+    // One line, ended by the caller's pointer to --help.
+    result.text = parser.errorText().trimmed();
+    if (result.text.endsWith(QLatin1Char('.'))) {
+      result.text.chop(1);
+    }
   } else {
     result.files = parser.positionalArguments();
   }

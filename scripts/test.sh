@@ -19,11 +19,10 @@ configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RE
   -DYARNLOOM_WERROR=ON
 ctest --test-dir build --output-on-failure --parallel "$(nproc)"
 
-# -O3 finds warnings that -O2 does not. The install and package tests run here, on what a
-# packager builds.
+# What users and packagers build; -O3 finds warnings (and faults) that -O2 does not.
 echo "== Release build (default options)"
 configure_and_build build-release -DCMAKE_BUILD_TYPE=Release -DYARNLOOM_WERROR=ON
-ctest --test-dir build-release --output-on-failure --parallel "$(nproc)" -R '^install\.'
+ctest --test-dir build-release --output-on-failure --parallel "$(nproc)"
 
 echo "== Sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
 configure_and_build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DYARNLOOM_SANITIZE=ON \
