@@ -8,8 +8,8 @@ function(yarnloom_require_part option description packages found)
   if(${option} AND NOT ${found})
     message(FATAL_ERROR
       "${description} cannot be built: ${packages} not found.\n"
-      "Install it (Debian: sudo apt-get install ${packages}), or configure with -D${option}=OFF "
-      "to build without it.")
+      "Install with: sudo apt-get install ${packages}\n"
+      "or leave them out: configure with -D${option}=OFF")
   endif()
 endfunction()
 
