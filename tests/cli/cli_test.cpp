@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/test_support.h"
+#include "yarnloom_version.h"
 
 extern char** environ;
 
@@ -249,6 +250,13 @@ TEST_F(CliTest, HelpIsOfferedForEveryCommand) {
     EXPECT_NE(result.out.find("Usage:"), std::string::npos) << args.front();
   }
   EXPECT_NE(Cli({"run", "--help"}).out.find("--counts"), std::string::npos);
+}
+
+TEST_F(CliTest, VersionNeedsNoCommandAndNamesTheProjectVersion) {
+  const CliResult result = Cli({"--version"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, std::string("yarnloom-cli ") + yarnloom::kVersion + "\n");
+  EXPECT_EQ(result.err, "");
 }
 
 TEST_F(CliTest, BrokenScenarioExitsWithOneAndItsErrors) {
