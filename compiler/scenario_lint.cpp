@@ -149,10 +149,10 @@ class ScenarioLint {
         printing_[number] = printing_[number] || report.mayPrint;
         Report(report, scene->position.fileIndex, origin.sourceLine, origin.columns);
       }
-      for (const ParsedLink& link : scene->links) {
-        if (link.condition) {
-          Report(LintLinkCondition(*link.condition), link.position.fileIndex, link.position.line,
-                 link.conditionColumns);
+      for (const ParsedLink* link : LinksTakingPart(*scene)) {
+        if (link->condition) {
+          Report(LintLinkCondition(*link->condition), link->position.fileIndex, link->position.line,
+                 link->conditionColumns);
         }
       }
     }

@@ -112,7 +112,8 @@ TEST_F(CliTest, SameSeedPrintsTheSameStoryOnEveryRun) {
     ASSERT_EQ(first.exitCode, 0) << first.err;
     EXPECT_FALSE(first.out.empty());
     EXPECT_EQ(first.out, second.out);
-    EXPECT_EQ(first.err, "");
+    EXPECT_EQ(first.err, second.err);
+    EXPECT_EQ(first.err.find(": error: "), std::string::npos) << first.err;
   }
 }
 
@@ -263,13 +264,15 @@ TEST_F(CliTest, BrokenScenarioExitsWithOneAndItsErrors) {
   EXPECT_EQ(run.err, errors);
   const CliResult check = Cli({"check", file});
   EXPECT_EQ(check.exitCode, 1);
-  EXPECT_EQ(check.out, errors);
+  EXPECT_EQ(check.out, "");
+  EXPECT_EQ(check.err, errors);
   const CliResult graph = Cli({"graph", file});
   EXPECT_EQ(graph.exitCode, 1);
   EXPECT_EQ(graph.err, errors);
   const CliResult missing = Cli({"check", "missing.scenario"});
   EXPECT_EQ(missing.exitCode, 1);
-  EXPECT_EQ(missing.out, "missing.scenario:1:1: error: cannot read the file: no such file\n");
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, "missing.scenario:1:1: error: cannot read the file: no such file\n");
 }
 
 TEST_F(CliTest, CheckPrintsTheFullScaleScenariosFigures) {
@@ -313,7 +316,8 @@ TEST_F(CliTest, CheckPrintsTheFullScaleScenariosFigures) {
   for (const auto& [label, value] : expected) {
     EXPECT_EQ(figures[label], value) << label;
   }
-  EXPECT_NE(result.out.find(": warning: scene 12 has the same name as scene 5"), std::string::npos);
+  EXPECT_EQ(result.out.find(": warning: "), std::string::npos);
+  EXPECT_NE(result.err.find(": warning: scene 12 has the same name as scene 5"), std::string::npos);
 }
 
 TEST_F(CliTest, GraphPrintsTheScenesLinksAndCalls) {
