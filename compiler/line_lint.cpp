@@ -301,6 +301,15 @@ class MarkupReader {
     }
   }
 
+  bool HoldsMarkup(int32_t begin, int32_t end, char markup) const {
+    for (int32_t i = begin; i < end; ++i) {
+      if (bytes_.IsMarkup(i, markup)) {
+        return true;
+      }
+    }
+    return false;
+  }
+
   // Closing brackets and "|" that reach the story as text are almost always a bracket gone wrong.
   void NoteStrayByte(int32_t p) {
     if (!bytes_.IsSingleByte(p)) {
@@ -353,9 +362,20 @@ class MarkupReader {
            "and nothing behind it prints");
       return;
     }
+    // The name then runs on over the next reference: that is reported, and not what the name's
+    // garbled text would make of it.
+    const bool garbled = HoldsMarkup(opening + 1, p, '[');
+    if (garbled) {
+      Find(opening,
+           "\"[\" is not closed before the next \"[\": the text between them is read "
+           "as one variable name");
+    }
     if (stop == ']') {
       ++p;
       effect.printed = effect.printed || output;
+      if (garbled) {
+        return;
+      }
       const size_t prefix = name.rfind("%D", 0) == 0 ? 2 : (name.rfind('%', 0) == 0 ? 1 : 0);
       Use(opening, name.substr(prefix), VariableAccess::kRead);
       return;
@@ -363,12 +383,21 @@ class MarkupReader {
     if (stop == '=') {
       ++p;
       std::string value;
+      const int32_t valueStart = p;
       if (bytes_.ReadToken(p, "]", value) != ']') {
         Find(opening, "\"[\" is never closed: the rest of the line is the assigned value");
+      } else if (HoldsMarkup(valueStart, p, '[')) {
+        Find(opening,
+             "\"[\" is not closed before the next \"[\": the text between them is the "
+             "assigned value");
+        ++p;
       } else {
         ++p;
       }
-      NoteAssignment(opening, name, value, effect);
+      effect.changed = true;
+      if (!garbled) {
+        NoteAssignment(opening, name, value, effect);
+      }
       return;
     }
     if (bytes_.At(p + 1) != stop) {
@@ -380,7 +409,9 @@ class MarkupReader {
       return;
     }
     effect.changed = true;
-    if (name.empty() || name[0] != '%') {
+    if (garbled) {
+      // the name is no name: nothing more to say about it
+    } else if (name.empty() || name[0] != '%') {
       Find(opening, "only a number can be stepped: write [%" +
                         PrintableExcerpt(codec::Cp932ToUtf8(name), 40) + stop + stop + "]");
     } else {

@@ -7,10 +7,13 @@
 #include <queue>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 #include "codec/cp932.h"
+#include "compiler/directive_scan.h"
 #include "compiler/line_lint.h"
 #include "compiler/text_converter.h"
+#include "engine/directive.h"
 
 namespace yarnloom::compiler {
 namespace {
@@ -45,19 +48,6 @@ std::vector<const ParsedLink*> LinksTakingPart(const ParsedScene& scene) {
   return links;
 }
 
-// Whether link selection can come up with no scene: no link always takes part, or one leads to 0.
-// The story then returns to the caller, or goes to the ending scene.
-bool CanFallThrough(const ParsedScene& scene) {
-  bool alwaysLinked = false;
-  for (const ParsedLink* link : LinksTakingPart(scene)) {
-    if (link->target == 0) {
-      return true;
-    }
-    alwaysLinked = alwaysLinked || !link->condition;
-  }
-  return !alwaysLinked;
-}
-
 struct VariableFacts {
   std::optional<SourcePosition> firstRead;
   std::optional<SourcePosition> firstAssign;
@@ -78,6 +68,7 @@ class ScenarioLint {
     if (sceneCount_ < kStopScene) {
       return;
     }
+    FindDisableable();
     LintLines();
     LintVariables();
     LintEmptyName();
@@ -88,6 +79,39 @@ class ScenarioLint {
 
  private:
   const ParsedScene& Scene(int32_t number) const { return *scenes_.at(number); }
+
+  // Whether link selection can come up with no scene: no link always takes part (a link may be
+  // guarded by a condition, or lead to a scene some directive disables), or one leads to 0. The
+  // story then returns to the caller, or goes on to the ending scene.
+  bool CanFallThrough(const ParsedScene& scene) const {
+    bool alwaysLinked = false;
+    for (const ParsedLink* link : LinksTakingPart(scene)) {
+      if (link->target == 0) {
+        return true;
+      }
+      alwaysLinked = alwaysLinked || (!link->condition && disableable_.count(link->target) == 0);
+    }
+    return !alwaysLinked;
+  }
+
+  // Scenes that some "{!name}" directive can disable.
+  void FindDisableable() {
+    std::unordered_map<std::string, int32_t> firstByName;
+    for (const auto& [number, scene] : scenes_) {
+      firstByName.emplace(scene->name, number);
+    }
+    for (const auto& [number, scene] : scenes_) {
+      for (const ParsedDirective& directive : scene->directives) {
+        for (const DirectiveTarget& target :
+             ScanDirective(scene->lines[directive.lineIndex]).targets) {
+          const auto found = firstByName.find(target.name);
+          if (target.operation == kOperationDisable && found != firstByName.end()) {
+            disableable_.insert(found->second);
+          }
+        }
+      }
+    }
+  }
 
   std::vector<int32_t> CallsOf(int32_t number) const {
     const auto found = calls_.find(number);
@@ -357,6 +381,7 @@ class ScenarioLint {
   DiagnosticList& diagnostics_;
   int32_t sceneCount_ = 0;
   std::map<int32_t, bool> printing_;
+  std::set<int64_t> disableable_;
   std::map<std::string, VariableFacts> variables_;
 };
 

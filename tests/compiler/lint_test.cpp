@@ -53,6 +53,19 @@ std::vector<LintCase> LineCases() {
       {"unclosed assignment",
        "line [名前=太郎\nline [名前]\n",
        {"3:6: \"[\" is never closed: the rest of the line is the assigned value"}},
+      {"reference not closed before the next",
+       "line [名前=太郎][名前は[名前]が来た。\n",
+       {"3:6: variable \"名前\" is assigned but never read: no condition compares it and no line "
+        "prints it",
+        "3:13: \"[\" is not closed before the next \"[\": the text between them is read as one "
+        "variable name"}},
+      {"assignment not closed before the next reference",
+       "line [%x=1来た。[名前=太郎][名前][%x]\n",
+       {"3:6: \"[\" is not closed before the next \"[\": the text between them is the assigned "
+        "value",
+        "3:21: variable \"名前\" is read but never assigned anywhere: printed it shows its name "
+        "(or "
+        "0), compared it equals only an empty operand"}},
       {"unclosed condition",
        "line [%x=1]<%x>=3来た。\n",
        {"3:12: \"<\" is never closed: no \">\" ends the condition, so the rest of the line is its "
@@ -199,6 +212,11 @@ std::vector<LintCase> ScenarioCases() {
        Scenario("line {h}\nline {j}\n",
                 "scene 8 h\nline [%x=1]来た。\nlink 8 %x==1\nscene 9 i\nline 来た。\nscene 10 j\n"
                 "line {i}\n"),
+       {}},
+      {"a loop left once a scene is disabled",
+       Scenario("line {h}\nline {j}\n",
+                "scene 8 h\nline 来た。\nlink 9\nscene 9 i\nline 去った。\nline {!h}\nlink 8\n"
+                "scene 10 j\nline 来た。\n"),
        {}},
       {"silent scenes that call one another",
        Scenario("line {h}\nline {j}\n",
