@@ -2,7 +2,6 @@
 #include "compiler/scenario_lint.h"
 
 #include <algorithm>
-#include <functional>
 #include <optional>
 #include <queue>
 #include <set>
@@ -240,44 +239,64 @@ class ScenarioLint {
     }
   }
 
-  // Strongly connected groups of scenes along links and calls (Tarjan's algorithm).
+  // Strongly connected groups of scenes along links and calls (Tarjan's algorithm, with a stack
+  // of its own: a chain of 10,000 scenes would go as deep).
   std::vector<std::vector<int32_t>> StronglyConnected() const {
+    struct Frame {
+      int32_t scene;
+      std::vector<int32_t> next;
+      size_t done = 0;
+    };
     std::vector<int32_t> index(static_cast<size_t>(sceneCount_) + 1, -1);
     std::vector<int32_t> low(index.size(), 0);
     std::vector<bool> onStack(index.size(), false);
     std::vector<int32_t> stack;
     std::vector<std::vector<int32_t>> groups;
     int32_t counter = 0;
-    std::function<void(int32_t)> visit = [&](int32_t v) {
+    std::vector<Frame> frames;
+    const auto enter = [&](int32_t v) {
       const auto at = static_cast<size_t>(v);
       index[at] = low[at] = counter++;
       stack.push_back(v);
       onStack[at] = true;
-      for (int32_t w : Successors(v)) {
-        const auto wat = static_cast<size_t>(w);
-        if (index[wat] < 0) {
-          visit(w);
-          low[at] = std::min(low[at], low[wat]);
-        } else if (onStack[wat]) {
-          low[at] = std::min(low[at], index[wat]);
-        }
-      }
-      if (low[at] == index[at]) {
-        std::vector<int32_t> group;
-        int32_t w = 0;
-        do {
-          w = stack.back();
-          stack.pop_back();
-          onStack[static_cast<size_t>(w)] = false;
-          group.push_back(w);
-        } while (w != v);
-        std::sort(group.begin(), group.end());
-        groups.push_back(std::move(group));
-      }
+      frames.push_back({v, Successors(v)});
     };
-    for (int32_t v = 1; v <= sceneCount_; ++v) {
-      if (index[static_cast<size_t>(v)] < 0) {
-        visit(v);
+    for (int32_t root = 1; root <= sceneCount_; ++root) {
+      if (index[static_cast<size_t>(root)] >= 0) {
+        continue;
+      }
+      enter(root);
+      while (!frames.empty()) {
+        Frame& frame = frames.back();
+        const auto at = static_cast<size_t>(frame.scene);
+        if (frame.done < frame.next.size()) {
+          const int32_t w = frame.next[frame.done++];
+          const auto wat = static_cast<size_t>(w);
+          if (index[wat] < 0) {
+            enter(w);  // frame may dangle from here on
+          } else if (onStack[wat]) {
+            low[at] = std::min(low[at], index[wat]);
+          }
+          continue;
+        }
+        const int32_t v = frame.scene;
+        frames.pop_back();
+        if (!frames.empty()) {
+          const auto parent = static_cast<size_t>(frames.back().scene);
+          low[parent] = std::min(low[parent], low[at]);
+        }
+        if (low[at] == index[at]) {
+          std::vector<int32_t> group;
+          int32_t w = 0;
+          do {
+            w = stack.back();
+            stack.pop_back();
+            onStack[static_cast<size_t>(w)] = false;
+            group.push_back(w);
+          } while (w != v);
+          std::sort(group.begin(), group.end());
+          groups.push_back(std::move(group));
+        }
       }
     }
     return groups;
