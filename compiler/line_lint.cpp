@@ -60,20 +60,20 @@ struct Text {
   }
 };
 
-// A text in a buffer as large as the engine's, with its byte classes.
+// A text with the byte classes the engine gives it. The walks ask for the class of nearly every
+// byte, so the classes are worked out once, in one pass.
 class Classified {
  public:
   explicit Classified(const std::string& bytes)
-      : length_(static_cast<int32_t>(std::min<size_t>(bytes.size(), kMaxLineBytes))) {
-    std::memcpy(line_.data(), bytes.data(), static_cast<size_t>(length_));
-    ClassifyBytes(line_.data(), classes_.data());
-  }
+      : line_(bytes.substr(0, static_cast<size_t>(kMaxLineBytes))),
+        length_(static_cast<int32_t>(strnlen(line_.c_str(), line_.size()))),
+        classes_(ClassesOf(line_.c_str(), length_)),
+        scratch_(line_.size() + 1, '\0') {}
 
   int32_t Length() const { return length_; }
-  char At(int32_t i) const { return line_[static_cast<size_t>(i)]; }
-  bool IsMarkup(int32_t i, char markup) const {
-    return i < length_ && classes_[static_cast<size_t>(i)] == kSingleByte && At(i) == markup;
-  }
+  // The byte at i, or the terminator at the length.
+  char At(int32_t i) const { return line_.c_str()[i]; }
+  bool IsMarkup(int32_t i, char markup) const { return IsSingleByte(i) && At(i) == markup; }
   bool IsSingleByte(int32_t i) const {
     return i < length_ && classes_[static_cast<size_t>(i)] == kSingleByte;
   }
@@ -81,17 +81,26 @@ class Classified {
   // The engine's tokenizer: bytes up to the first single-byte stop, or the end. Returns the stop.
   char ReadToken(int32_t& position, const char* stops, std::string& token) const {
     const int32_t start = position;
-    const int32_t stop = yarnloom::ReadToken(line_.data(), classes_.data(), position, stops,
-                                             scratch_.data(), kWorkBufferBytes);
-    token.assign(line_.data() + start, static_cast<size_t>(position - start));
+    const int32_t stop =
+        yarnloom::ReadToken(line_.c_str(), classes_.data(), position, stops, scratch_.data(),
+                            static_cast<int32_t>(scratch_.size()));
+    token.assign(line_, static_cast<size_t>(start), static_cast<size_t>(position - start));
     return static_cast<char>(stop);
   }
 
  private:
-  int32_t length_;
-  std::array<char, kWorkBufferBytes> line_{};
-  std::array<ByteClass, kWorkBufferBytes> classes_{};
-  mutable std::array<char, kWorkBufferBytes> scratch_{};
+  // The classes up to and including the terminator's place (where a lone lead byte before it
+  // puts a trail class), classified in a buffer of the size the classifier writes into.
+  static std::vector<ByteClass> ClassesOf(const char* line, int32_t length) {
+    thread_local std::array<ByteClass, kWorkBufferBytes> buffer;
+    ClassifyBytes(line, buffer.data());
+    return {buffer.begin(), buffer.begin() + length + 1};
+  }
+
+  const std::string line_;
+  const int32_t length_;
+  const std::vector<ByteClass> classes_;
+  mutable std::string scratch_;
 };
 
 // Where a text is split into alternatives: the engine's top-level "|", one counted outside every
