@@ -605,9 +605,9 @@ void LintDirectiveLine(std::string_view line, const DirectiveScan& scan, LineLin
 
 LineReport LintSceneLine(std::string_view line) {
   LineLinter linter;
-  const DirectiveScan scan = ScanDirective(line);
-  if (scan.isDirective) {
-    LintDirectiveLine(line, scan, linter);
+  // The first byte always starts a character, so a "{" there is markup: a directive.
+  if (!line.empty() && line[0] == '{') {
+    LintDirectiveLine(line, ScanDirective(line), linter);
   } else {
     LintTextLine(line, linter);
   }

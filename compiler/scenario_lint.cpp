@@ -68,12 +68,17 @@ class ScenarioLint {
       return;
     }
     FindDisableable();
+    successors_.resize(static_cast<size_t>(sceneCount_) + 1);
+    for (int32_t scene = 1; scene <= sceneCount_; ++scene) {
+      successors_[static_cast<size_t>(scene)] = FindSuccessors(scene);
+    }
     LintLines();
     LintVariables();
     LintEmptyName();
     LintLastSceneTargets();
-    const std::set<int32_t> silentLoops = LintSilentLoops();
-    LintWayToTheEnd(silentLoops);
+    const std::vector<std::vector<int32_t>> groups = StronglyConnected();
+    const std::set<int32_t> silentLoops = LintSilentLoops(groups);
+    LintWayToTheEnd(groups, silentLoops);
   }
 
  private:
@@ -119,7 +124,7 @@ class ScenarioLint {
 
   // The scenes a story can go on to from a scene: its links, its calls, and the ending scene
   // when link selection can come up empty.
-  std::vector<int32_t> Successors(int32_t number) const {
+  std::vector<int32_t> FindSuccessors(int32_t number) const {
     std::vector<int32_t> next = CallsOf(number);
     for (const ParsedLink* link : LinksTakingPart(Scene(number))) {
       if (link->target > 0 && link->target <= sceneCount_) {
@@ -130,6 +135,10 @@ class ScenarioLint {
       next.push_back(kEndingScene);
     }
     return next;
+  }
+
+  const std::vector<int32_t>& Successors(int32_t number) const {
+    return successors_[static_cast<size_t>(number)];
   }
 
   void Report(const LineReport& report, int32_t fileIndex, int32_t sourceLine,
@@ -304,9 +313,9 @@ class ScenarioLint {
 
   // A group of scenes that print nothing and lead only to one another keeps a story inside it,
   // silent, until the step limit (or, with no line at all, the limit of scene changes per step).
-  std::set<int32_t> LintSilentLoops() {
+  std::set<int32_t> LintSilentLoops(const std::vector<std::vector<int32_t>>& groups) {
     std::set<int32_t> members;
-    for (const std::vector<int32_t>& group : StronglyConnected()) {
+    for (const std::vector<int32_t>& group : groups) {
       const std::set<int32_t> inside(group.begin(), group.end());
       bool closedAndSilent = inside.count(kStopScene) == 0;
       bool cycle = group.size() > 1;
@@ -335,7 +344,8 @@ class ScenarioLint {
   // Every scene should have a way on to the stop scene. A group of scenes whose links and calls
   // only go round among themselves keeps a story there until the step limit; it is reported once,
   // not at every scene that leads into it.
-  void LintWayToTheEnd(const std::set<int32_t>& reported) {
+  void LintWayToTheEnd(const std::vector<std::vector<int32_t>>& groups,
+                       const std::set<int32_t>& reported) {
     const std::vector<bool> ends = ScenesThatCanEnd();
     if (!ends[kEndingScene]) {
       diagnostics_.Warning(Scene(kEndingScene).position,
@@ -343,7 +353,7 @@ class ScenarioLint {
                            "takes it again and again and ends only at the step limit");
       return;  // every scene that falls through would be reported again
     }
-    for (const std::vector<int32_t>& group : StronglyConnected()) {
+    for (const std::vector<int32_t>& group : groups) {
       const std::set<int32_t> inside(group.begin(), group.end());
       bool closed = !ends[static_cast<size_t>(group.front())] && reported.count(group.front()) == 0;
       bool cycle = group.size() > 1;
@@ -401,6 +411,7 @@ class ScenarioLint {
   int32_t sceneCount_ = 0;
   std::map<int32_t, bool> printing_;
   std::set<int64_t> disableable_;
+  std::vector<std::vector<int32_t>> successors_;  // by scene number
   std::map<std::string, VariableFacts> variables_;
 };
 
