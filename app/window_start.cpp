@@ -92,6 +92,10 @@ WindowStart PrepareWindowStart(const QStringList& arguments, VisitCountsSettings
     start.exitCode = UsageError(parser.errorText(), err);
     return start;
   }
+  if (parser.positionalArguments().size() > 1) {
+    start.exitCode = UsageError(QStringLiteral("one file at most"), err);
+    return start;
+  }
   if (parser.isSet(options.help)) {
     out << WindowHelpText().toStdString();
     start.exitCode = 0;

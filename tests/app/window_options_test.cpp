@@ -89,6 +89,9 @@ class WindowOptionsTest : public QObject {
         << QStringLiteral("--seed: \"x\" is not a whole number");
     QTest::newRow("scenario without a file")
         << QStringList{QStringLiteral("--scenario")} << QStringLiteral("Missing value after");
+    QTest::newRow("two files") << QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}
+                               << QStringLiteral(
+                                      "yarnloom: one file at most (see yarnloom --help)");
   }
   void usageErrorsExitWithTwo() {
     QFETCH(QStringList, arguments);
