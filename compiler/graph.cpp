@@ -73,7 +73,7 @@ std::string HeatAttributes(size_t number, size_t sceneCount, const std::vector<i
   }
   const double scale =
       std::log1p(static_cast<double>(count)) / std::log1p(static_cast<double>(most));
-  const int32_t shade = 1 + static_cast<int32_t>(scale * (kHeatShades - 1) + 0.5);
+  const int32_t shade = 1 + static_cast<int32_t>(std::lround(scale * (kHeatShades - 1)));
   return ", style=filled, colorscheme=oranges9, fillcolor=" + std::to_string(shade);
 }
 
