@@ -12,6 +12,13 @@ constexpr char kProgramName[] = "yarnloom";
 
 // The parser keeps pointers to its options, so they live beside it.
 struct WindowOptions {
+  QCommandLineOption scenario{QStringLiteral("scenario"),
+                              QStringLiteral("Play this scenario file instead of the built-in "
+                                             "scenario (repeatable; no counts file is kept)."),
+                              QStringLiteral("FILE")};
+  QCommandLineOption seed{QStringLiteral("seed"),
+                          QStringLiteral("Seed the random source with N instead of the clock."),
+                          QStringLiteral("N")};
   QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                           QStringLiteral("Show this help and exit.")};
   QCommandLineOption version{QStringLiteral("version"),
@@ -21,6 +28,8 @@ struct WindowOptions {
 void Describe(QCommandLineParser& parser, const WindowOptions& options) {
   parser.setApplicationDescription(
       QStringLiteral("Yarnloom writes a fresh Japanese story and shows it in an editable window."));
+  parser.addOption(options.scenario);
+  parser.addOption(options.seed);
   parser.addOption(options.help);
   parser.addOption(options.version);
   parser.addPositionalArgument(
@@ -66,6 +75,9 @@ WindowCommandLine ParseWindowCommandLine(const QStringList& arguments) {
     }
   } else {
     result.files = parser.positionalArguments();
+    result.scenarioFiles = parser.values(options.scenario);
+    result.seedGiven = parser.isSet(options.seed);
+    result.seed = parser.value(options.seed);
   }
   return result;
 }

@@ -13,6 +13,10 @@ struct WindowCommandLine {
   Action action = Action::kRun;
   // kRun: the arguments left for the document/view layer (none, or the file to show).
   QStringList files;
+  // kRun: the scenario files given with --scenario, and the text given with --seed (if any).
+  QStringList scenarioFiles;
+  QString seed;
+  bool seedGiven = false;
   // kHelp: the help text; kVersion: the version line; kUsageError: what was wrong, one line.
   QString text;
 };

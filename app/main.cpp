@@ -1,16 +1,18 @@
-// The window program: the built-in scenario in a word-wrapping story window.
+// The window program: the built-in scenario (or the one given with --scenario) in a
+// word-wrapping story window.
 #include <QApplication>
 
 #include <cstdio>
+#include <iostream>
+#include <memory>
 
 #include "app/command_line.h"
+#include "app/dv_dialogs.h"
+#include "app/window_start.h"
 #include "app/yarnloom_app.h"
 #include "engine/builtin_scenario.h"
 
 namespace {
-
-// Exit status of a usage error, as for yarnloom-cli.
-constexpr int kExitUsageError = 2;
 
 QStringList RawArguments(int argc, char** argv) {
   QStringList arguments;
@@ -41,14 +43,17 @@ int main(int argc, char** argv) {
     return 0;
   }
   QApplication qtApplication(argc, argv);
-  // Qt has taken its own options (-platform, -style...) out of the arguments by now.
-  const yarnloom::WindowCommandLine commandLine =
-      yarnloom::ParseWindowCommandLine(QApplication::arguments());
-  if (commandLine.action == yarnloom::WindowCommandLine::Action::kUsageError) {
-    std::fprintf(stderr, "yarnloom: %s (see yarnloom --help)\n", qPrintable(commandLine.text));
-    return kExitUsageError;
+  QStringList arguments = QApplication::arguments();
+  arguments.removeFirst();  // the program's own name
+  auto dialogs = std::make_shared<yarnloom::dv::QtDialogs>();
+  const yarnloom::WindowStart start =
+      yarnloom::PrepareWindowStart(arguments, {}, *dialogs, std::cout, std::cerr);
+  if (start.exitCode) {
+    return *start.exitCode;
   }
-  yarnloom::ActivateBuiltInScenario();
-  yarnloom::CMyYarnloomApp application;
-  return application.Run(commandLine.files);
+  if (start.scenario == nullptr) {
+    yarnloom::ActivateBuiltInScenario();
+  }
+  yarnloom::CMyYarnloomApp application(dialogs);
+  return application.Run(start.arguments);
 }

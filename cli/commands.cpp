@@ -10,6 +10,7 @@
 #include "compiler/graph.h"
 #include "compiler/statistics.h"
 #include "engine/builtin_scenario.h"
+#include "engine/scenario.h"
 #include "engine/scenario_store.h"
 #include "engine/story.h"
 #include "render/story_text.h"
@@ -23,13 +24,39 @@ compiler::CompileResult CompilePaths(const std::vector<std::string>& files) {
   return compiler::CompileFiles(std::vector<std::filesystem::path>(files.begin(), files.end()));
 }
 
-// Only errors: a story is wanted here, not a review of the scenario (that is what check is for).
-void PrintErrors(const compiler::CompileResult& result, std::ostream& err) {
+int32_t CountWarnings(const compiler::CompileResult& result) {
+  int32_t warnings = 0;
   for (const compiler::Diagnostic& diagnostic : result.diagnostics) {
-    if (diagnostic.severity == compiler::Severity::kError) {
-      err << compiler::FormatDiagnostic(diagnostic, result.fileNames) << "\n";
-    }
+    warnings += diagnostic.severity == compiler::Severity::kWarning ? 1 : 0;
   }
+  return warnings;
+}
+
+// The start text names no scene: the story starts at scene 1, which an author should know.
+void ReportUnknownStart(const std::string& startText, std::ostream& err) {
+  if (!startText.empty() && FindScene(startText.c_str(), SceneNameTable) == 0) {
+    err << "yarnloom-cli: --start: no scene is named \"" << codec::Cp932ToUtf8(startText)
+        << "\"; the stories start at scene 1\n";
+  }
+}
+
+// The visits the counts file holds for each scene of the active scenario (the last scene, which
+// has no row, stays 0). False when the file cannot be read.
+bool ReadVisits(const std::string& file, std::vector<int32_t>& visits, std::ostream& err) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) {
+    err << "yarnloom-cli: cannot read the counts file " << file << ": "
+        << (std::filesystem::exists(file, error) ? "it is not a file" : "no such file") << "\n";
+    return false;
+  }
+  VisitCountsSettings settings;
+  settings.file = file;
+  settings.clock = 0;  // no story is told: any seed does
+  ConfigureVisitCounts(settings);
+  LoadVisitCounts();
+  const int32_t scenes = CountScenes();
+  visits.assign(SceneState.visits + 1, SceneState.visits + 1 + scenes);
+  return true;
 }
 
 void WriteStory(bool utf8, std::ostream& out) {
@@ -48,8 +75,8 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
   std::unique_ptr<ScenarioStore> store;
   if (!options.scenarioFiles.empty()) {
     compiler::CompileResult result = CompilePaths(options.scenarioFiles);
+    err << result.FormatMessages();
     if (!result.ok()) {
-      PrintErrors(result, err);
       return kExitScenarioError;
     }
     store = std::make_unique<ScenarioStore>(std::move(result.scenes));
@@ -57,6 +84,7 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
   } else {
     ActivateBuiltInScenario();
   }
+  ReportUnknownStart(options.startText, err);
 
   VisitCountsSettings settings;
   settings.clock = options.seed;
@@ -83,23 +111,38 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
   return kExitSuccess;
 }
 
-int Check(const std::vector<std::string>& files, std::ostream& out) {
+int Check(const std::vector<std::string>& files, bool strict, std::ostream& out,
+          std::ostream& err) {
   const compiler::CompileResult result = CompilePaths(files);
-  out << result.FormatMessages();
+  err << result.FormatMessages();
   if (!result.ok()) {
     return kExitScenarioError;
   }
   out << compiler::FormatStatistics(compiler::ComputeStatistics(result.scenes));
+  const int32_t warnings = CountWarnings(result);
+  if (strict && warnings > 0) {
+    err << "yarnloom-cli: " << warnings << (warnings == 1 ? " warning" : " warnings")
+        << " (--strict makes them fail the check)\n";
+    return kExitScenarioError;
+  }
   return kExitSuccess;
 }
 
-int Graph(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
-  const compiler::CompileResult result = CompilePaths(files);
+int Graph(const GraphOptions& options, std::ostream& out, std::ostream& err) {
+  compiler::CompileResult result = CompilePaths(options.files);
+  err << result.FormatMessages();
   if (!result.ok()) {
-    PrintErrors(result, err);
     return kExitScenarioError;
   }
-  out << compiler::ScenarioGraphDot(result.scenes);
+  std::vector<int32_t> visits;
+  if (options.countsFile) {
+    ScenarioStore store(result.scenes);
+    store.Activate();
+    if (!ReadVisits(*options.countsFile, visits, err)) {
+      return kExitScenarioError;
+    }
+  }
+  out << compiler::ScenarioGraphDot(result.scenes, visits);
   return kExitSuccess;
 }
 

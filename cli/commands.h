@@ -26,10 +26,16 @@ struct RunOptions {
 // Generates the stories to out, one form feed between two of them. Messages go to err.
 int Run(const RunOptions& options, std::ostream& out, std::ostream& err);
 
-// Compiles the files and prints every message, then (without errors) the statistics.
-int Check(const std::vector<std::string>& files, std::ostream& out);
+// Compiles the files, prints every message to err and then (without errors) the statistics to
+// out. strict: a warning fails the check as an error does.
+int Check(const std::vector<std::string>& files, bool strict, std::ostream& out, std::ostream& err);
+
+struct GraphOptions {
+  std::vector<std::string> files;
+  std::optional<std::string> countsFile;  // colours the scenes by the visits it holds
+};
 
 // Compiles the files and prints the scene graph in DOT; messages go to err.
-int Graph(const std::vector<std::string>& files, std::ostream& out, std::ostream& err);
+int Graph(const GraphOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace yarnloom::cli

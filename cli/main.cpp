@@ -80,14 +80,22 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"utf-8", "cp932"}));
 
   std::vector<std::string> checkFiles;
+  bool strict = false;
   CLI::App* checkCommand = app.add_subcommand(
-      "check", "Compile scenario files; print every error and warning, then the statistics.");
+      "check",
+      "Compile scenario files; print every error and warning (standard error), then the "
+      "statistics.");
   checkCommand->add_option("FILE", checkFiles, "Scenario files")->required();
+  checkCommand->add_flag("--strict", strict, "Fail (exit 1) on warnings as on errors");
 
-  std::vector<std::string> graphFiles;
+  yarnloom::cli::GraphOptions graph;
   CLI::App* graphCommand = app.add_subcommand(
       "graph", "Compile scenario files and print the scene graph in Graphviz DOT.");
-  graphCommand->add_option("FILE", graphFiles, "Scenario files")->required();
+  graphCommand->add_option("FILE", graph.files, "Scenario files")->required();
+  graphCommand
+      ->add_option("--counts", graph.countsFile,
+                   "Colour the scenes by the visits this counts file holds")
+      ->type_name("FILE");
 
   try {
     app.parse(argc, argv);
@@ -97,9 +105,9 @@ int main(int argc, char** argv) {
       return yarnloom::cli::Run(run, std::cout, std::cerr);
     }
     if (checkCommand->parsed()) {
-      return yarnloom::cli::Check(checkFiles, std::cout);
+      return yarnloom::cli::Check(checkFiles, strict, std::cout, std::cerr);
     }
-    return yarnloom::cli::Graph(graphFiles, std::cout, std::cerr);
+    return yarnloom::cli::Graph(graph, std::cout, std::cerr);
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) {
       return app.exit(error);

@@ -11,6 +11,7 @@
 #include "codec/cp932.h"
 #include "compiler/directive_scan.h"
 #include "compiler/parser.h"
+#include "compiler/scenario_lint.h"
 #include "engine/directive.h"
 #include "engine/limits.h"
 
@@ -44,6 +45,7 @@ class ScenarioChecker {
       return {};
     }
     CheckReachable();
+    LintScenario(byNumber_, calls_, diagnostics_);
     return BuildScenes();
   }
 

@@ -91,14 +91,17 @@ DirectiveScan ScanDirective(std::string_view text) {
       return scan;
     }
     bool hasCondition = false;
+    int32_t conditionOffset = -1;
     if (IsMarkup(line.data(), classes.data(), p, '<')) {
       ++p;
+      conditionOffset = p;
       SkipCondition(line.data(), classes.data(), p);
       hasCondition = true;
     }
     DirectiveTarget target;
     target.offset = p;
     target.hasCondition = hasCondition;
+    target.conditionOffset = conditionOffset;
     std::array<char, kTargetTokenBytes> token{};
     const int32_t stop =
         ReadToken(line.data(), classes.data(), p, "}<;", token.data(), kTargetTokenBytes);

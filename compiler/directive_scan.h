@@ -15,6 +15,7 @@ struct DirectiveTarget {
   int32_t operation;  // kOperationCall .. kOperationClearPriority
   int32_t offset;     // byte index of the token in the line
   bool hasCondition;  // the alternative is guarded by a condition
+  int32_t conditionOffset = -1;  // byte index of the condition behind its "<", -1 without one
 };
 
 struct DirectiveScan {

@@ -98,9 +98,9 @@ class FileParser {
       return;
     }
     if (!text.bytes.empty() && text.bytes[0] == '{') {
-      current_->directives.push_back(
-          {current_->lines.size(), std::move(text.columns), lineNumber_});
+      current_->directives.push_back({current_->lines.size(), text.columns, lineNumber_});
     }
+    current_->lineOrigins.push_back({lineNumber_, std::move(text.columns)});
     current_->lines.push_back(std::move(text.bytes));
   }
 
@@ -163,6 +163,7 @@ class FileParser {
         return;
       }
       link.condition = std::move(converted.bytes);
+      link.conditionColumns = std::move(converted.columns);
     }
     // The header holds the first link; a scene examines at most kRecordsPerScene records.
     if (current_->links.size() == static_cast<size_t>(kRecordsPerScene)) {

@@ -15,7 +15,14 @@ namespace yarnloom::compiler {
 struct ParsedLink {
   int64_t target = 0;  // as written; checked against the scene count once all files are read
   std::optional<std::string> condition;
-  SourcePosition position;  // of the target number
+  SourcePosition position;                // of the target number
+  std::vector<int32_t> conditionColumns;  // the source column of each byte of the condition
+};
+
+// Where a text or directive line came from: its source line and the column of each of its bytes.
+struct LineOrigin {
+  int32_t sourceLine = 0;
+  std::vector<int32_t> columns;
 };
 
 // A directive line kept for the checks that need every scene's name first.
@@ -33,6 +40,7 @@ struct ParsedScene {
   std::vector<std::string> lines;
   std::vector<ParsedLink> links;
   std::vector<ParsedDirective> directives;
+  std::vector<LineOrigin> lineOrigins;  // one per entry of lines
 };
 
 // Parses text (UTF-8, a leading byte-order mark ignored, LF or CR LF line ends) and appends its

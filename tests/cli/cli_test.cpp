@@ -113,7 +113,8 @@ TEST_F(CliTest, SameSeedPrintsTheSameStoryOnEveryRun) {
     ASSERT_EQ(first.exitCode, 0) << first.err;
     EXPECT_FALSE(first.out.empty());
     EXPECT_EQ(first.out, second.out);
-    EXPECT_EQ(first.err, "");
+    EXPECT_EQ(first.err, second.err);
+    EXPECT_EQ(first.err.find(": error: "), std::string::npos) << first.err;
   }
 }
 
@@ -271,13 +272,15 @@ TEST_F(CliTest, BrokenScenarioExitsWithOneAndItsErrors) {
   EXPECT_EQ(run.err, errors);
   const CliResult check = Cli({"check", file});
   EXPECT_EQ(check.exitCode, 1);
-  EXPECT_EQ(check.out, errors);
+  EXPECT_EQ(check.out, "");
+  EXPECT_EQ(check.err, errors);
   const CliResult graph = Cli({"graph", file});
   EXPECT_EQ(graph.exitCode, 1);
   EXPECT_EQ(graph.err, errors);
   const CliResult missing = Cli({"check", "missing.scenario"});
   EXPECT_EQ(missing.exitCode, 1);
-  EXPECT_EQ(missing.out, "missing.scenario:1:1: error: cannot read the file: no such file\n");
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, "missing.scenario:1:1: error: cannot read the file: no such file\n");
 }
 
 TEST_F(CliTest, CheckPrintsTheFullScaleScenariosFigures) {
@@ -321,7 +324,8 @@ TEST_F(CliTest, CheckPrintsTheFullScaleScenariosFigures) {
   for (const auto& [label, value] : expected) {
     EXPECT_EQ(figures[label], value) << label;
   }
-  EXPECT_NE(result.out.find(": warning: scene 12 has the same name as scene 5"), std::string::npos);
+  EXPECT_EQ(result.out.find(": warning: "), std::string::npos);
+  EXPECT_NE(result.err.find(": warning: scene 12 has the same name as scene 5"), std::string::npos);
 }
 
 TEST_F(CliTest, GraphPrintsTheScenesLinksAndCalls) {
@@ -332,6 +336,98 @@ TEST_F(CliTest, GraphPrintsTheScenesLinksAndCalls) {
   EXPECT_NE(result.out.find("s8 -> s9;"), std::string::npos);
   EXPECT_NE(result.out.find("s8 -> s9 [style=dashed];"), std::string::npos);
   EXPECT_NE(result.out.find("s6 -> s7;"), std::string::npos);
+}
+
+constexpr char kLintWarning[] =
+    ":5:8: warning: \"(\" is never closed: the group takes the rest of the line, and the text "
+    "behind it is one of its options\n";
+
+TEST_F(CliTest, StrictMakesWarningsFailTheCheck) {
+  struct Case {
+    std::string file;
+    bool strict;
+    int exitCode;
+    std::string err;
+  };
+  const std::string lint = Data("lint.scenario");
+  const std::vector<Case> cases = {
+      {YARNLOOM_EXAMPLE_SCENARIO, false, 0, ""},
+      {YARNLOOM_EXAMPLE_SCENARIO, true, 0, ""},
+      {lint, false, 0, lint + kLintWarning},
+      {lint, true, 1,
+       lint + kLintWarning + "yarnloom-cli: 1 warning (--strict makes them fail the check)\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"check", c.file};
+    if (c.strict) {
+      args.insert(args.begin() + 1, "--strict");
+    }
+    const CliResult result = Cli(args);
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.file << " strict " << c.strict;
+    EXPECT_EQ(result.err, c.err) << c.file << " strict " << c.strict;
+    // The figures come all the same, on standard output only.
+    EXPECT_EQ(result.out.rfind("scenes: ", 0), 0u) << result.out;
+  }
+  const CliResult broken = Cli({"check", "--strict", Data("broken.scenario")});
+  EXPECT_EQ(broken.exitCode, 1);
+  EXPECT_EQ(broken.out, "");
+}
+
+TEST_F(CliTest, RunPrintsTheCompilersWarningsOnStandardError) {
+  const std::string lint = Data("lint.scenario");
+  const CliResult result = Cli({"run", "--scenario", lint, "--seed", "1"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, lint + kLintWarning);
+  EXPECT_FALSE(result.out.empty());
+  EXPECT_EQ(result.out.find("warning"), std::string::npos);
+}
+
+TEST_F(CliTest, StartThatNamesNoSceneIsReportedAndStartsAtSceneOne) {
+  const std::string file = Data("lint.scenario");
+  const CliResult plain = Cli({"run", "--scenario", file, "--seed", "4"});
+  const CliResult unknown = Cli({"run", "--scenario", file, "--seed", "4", "--start", "無い"});
+  ASSERT_EQ(unknown.exitCode, 0) << unknown.err;
+  EXPECT_EQ(unknown.out, plain.out);
+  EXPECT_EQ(unknown.err, plain.err +
+                             "yarnloom-cli: --start: no scene is named \"無い\"; the stories "
+                             "start at scene 1\n");
+  // A name that exists says nothing more than the scenario's own warnings.
+  EXPECT_EQ(Cli({"run", "--scenario", file, "--seed", "4", "--start", "道"}).err, plain.err);
+}
+
+TEST_F(CliTest, GraphWithCountsColoursScenesByTheirVisits) {
+  const std::string file = Data("story.scenario");
+  ASSERT_EQ(
+      Cli({"run", "--scenario", file, "--seed", "1", "--runs", "20", "--counts", "c.dat"}).exitCode,
+      0);
+  const CliResult result = Cli({"graph", "--counts", "c.dat", file});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::vector<std::string> expected = {
+      // Scene 1 starts every story: the most visited, in the darkest shade.
+      "s1 [label=\"1: 始め\\n20 visits\", style=filled, colorscheme=oranges9, fillcolor=7];",
+      // Nothing leads to scene 2: never visited, and it stands out.
+      "s2 [label=\"2: 二\\n0 visits\", style=filled, fillcolor=red, fontcolor=white, "
+      "penwidth=2];",
+      // The stop scene's visits never count, and the last scene has no row in the counts file.
+      "s7 [label=\"7: 終わり\\n0 visits\", style=\"filled,dashed\", fillcolor=gray90",
+      "s10 [label=\"10: 峠\\n0 visits\", style=\"filled,dashed\", fillcolor=gray90",
+      // A scene with no link falls through to the ending scene.
+      "s9 -> s6 [color=gray60, arrowhead=empty",
+      "s10 -> s6 [color=gray60, arrowhead=empty",
+  };
+  for (const std::string& line : expected) {
+    EXPECT_NE(result.out.find("  " + line), std::string::npos) << line << "\n" << result.out;
+  }
+  // Scene 6 links to the stop scene: no fall-through; nor from the stop scene itself.
+  EXPECT_EQ(result.out.find("s6 -> s6"), std::string::npos);
+  EXPECT_EQ(result.out.find("s7 -> s6"), std::string::npos);
+  // Without counts, no colours.
+  EXPECT_EQ(Cli({"graph", file}).out.find("fillcolor"), std::string::npos);
+  const CliResult missing = Cli({"graph", "--counts", "none.dat", file});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_NE(missing.err.find("yarnloom-cli: cannot read the counts file none.dat: no such file\n"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -235,10 +235,10 @@ std::vector<MessageCase> WarningCases() {
        "scene 1 a\nlink 2\nline {b;nowhere}\n",
        {}},
       {"alternatives behind conditions are all read",
-       "scene 1 a\nlink 2\nline {<%x==1>nowhere;gone}\n",
+       "scene 1 a\nlink 2\nline {<%x==1>nowhere;gone}\nline [%x=1]\n",
        {"3:14: directive names no scene: \"nowhere\"", "3:22: directive names no scene: \"gone\""}},
       {"columns count characters",
-       "scene 1 a\nlink 2\nline {<あ==い>どこにも}\n",
+       "scene 1 a\nlink 2\nline {<あ==い>どこにも}\nline [あ=い]\n",
        {"3:13: directive names no scene: \"どこにも\""}},
       {"only a leading brace makes a directive", "scene 1 a\nlink 2\nline x{nowhere}\n", {}},
       {"repeated name",
@@ -259,7 +259,9 @@ std::vector<MessageCase> WarningCases() {
        {"4:6: link can never take part: the link 0 at t.scenario:3 ends the scene's links",
         "5:6: link can never take part: the link 0 at t.scenario:3 ends the scene's links"}},
       {"a first link to 0 is the header's", "scene 1 a\nlink 0\nlink 2\n", {}},
-      {"a link to 0 with a condition takes part", "scene 1 a\nlink 2\nlink 0 %x==1\nlink 3\n", {}},
+      {"a link to 0 with a condition takes part",
+       "scene 1 a\nlink 2\nlink 0 %x==1\nlink 3\nline [%x=1]\n",
+       {}},
   };
 }
 
