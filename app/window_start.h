@@ -16,8 +16,8 @@
 namespace yarnloom {
 
 struct WindowStart {
-  // Set when the program ends before any window: 0 after --help or --version, 1 for a scenario that does not
-  // compile, 2 for a usage error.
+  // Set when the program ends before any window: 0 after --help or --version, 1 for a scenario that
+  // does not compile, 2 for a usage error.
   std::optional<int> exitCode;
   // The compiled scenario, active, when --scenario was given; it must outlive every story.
   std::unique_ptr<ScenarioStore> scenario;
