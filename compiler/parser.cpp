@@ -102,6 +102,7 @@ class FileParser {
           {current_->lines.size(), std::move(text.columns), lineNumber_});
     }
     current_->lines.push_back(std::move(text.bytes));
+    current_->lineNumbers.push_back(lineNumber_);
   }
 
  private:

@@ -31,6 +31,7 @@ struct ParsedScene {
   SourcePosition position;  // of the scene number
   std::vector<std::string> marks;
   std::vector<std::string> lines;
+  std::vector<int32_t> lineNumbers;  // the source line of each entry of lines
   std::vector<ParsedLink> links;
   std::vector<ParsedDirective> directives;
 };
