@@ -2,6 +2,7 @@
 #include "engine/directive.h"
 
 #include "engine/limits.h"
+#include "engine/observer.h"
 #include "engine/scenario.h"
 #include "expr/condition.h"
 #include "render/story_text.h"
@@ -84,10 +85,19 @@ int32_t ReadOperation(const char* token, int32_t& operation) {
 // Reads "left operator right>" from position and answers whether it holds.
 template <typename Classes>
 bool ReadAndTestCondition(const char* line, const Classes& classes, int32_t& position) {
+  const int32_t start = position;
   int32_t conditionOperator = kNoOperator;
   ParseCondition(line, classes, leftOperand, kDirectiveLeftOperandBytes, rightOperand,
                  kDirectiveRightOperandBytes, position, conditionOperator);
-  return ConditionHolds(conditionOperator, CompareOperands(leftOperand, rightOperand)) == 1;
+  const bool holds =
+      ConditionHolds(conditionOperator, CompareOperands(leftOperand, rightOperand)) == 1;
+  if (ActiveStoryObserver != nullptr) [[unlikely]] {
+    // The text between "<" and ">"; the ">" is the byte before position when the condition ended
+    // with one.
+    const int32_t end = position > start && line[position - 1] == '>' ? position - 1 : position;
+    ActiveStoryObserver->ConditionTested(line + start, end - start, holds);
+  }
+  return holds;
 }
 
 template <typename Classes>

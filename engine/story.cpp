@@ -6,6 +6,7 @@
 
 #include "engine/directive.h"
 #include "engine/links.h"
+#include "engine/observer.h"
 #include "engine/return_stack.h"
 #include "expr/variables.h"
 #include "render/alternatives.h"
@@ -23,6 +24,9 @@ constexpr int32_t kStopScene = 7;
 ByteClass lineClasses[kWorkBufferBytes];
 char lineCopy[kWorkBufferBytes];
 char workingLine[kWorkBufferBytes];
+
+// The observer of the story being run; read only by the observed copy of the walk (kObserved).
+StoryObserver* runObserver = nullptr;
 
 // Where the walk stands. A scene number outside 1..sceneCount ends the run instead of being
 // followed, so a bad table entry can never index past the scene table.
@@ -64,6 +68,7 @@ Line LineAtCursor(const SceneRecord& header) {
 
 // The current scene has no line left: count the visit and move on along a link, back to the
 // caller, or to the ending scene.
+template <bool kObserved>
 void LeaveExhaustedScene(Walk& walk) {
   SceneRecord* header = walk.Header();
   header->cursor = 0;
@@ -71,29 +76,50 @@ void LeaveExhaustedScene(Walk& walk) {
   if (visits < INT32_MAX) {  // a counts file may hold the largest value already
     ++visits;
   }
+  [[maybe_unused]] uint64_t drawsBefore = 0;
+  if constexpr (kObserved) {
+    drawsBefore = RandomDrawCount();
+  }
   int32_t next = ChooseLink(header);
+  [[maybe_unused]] SceneEntry how = SceneEntry::kLink;
+  if constexpr (kObserved) {
+    runObserver->LinkChosen(walk.current, next, RandomDrawCount() != drawsBefore);
+  }
   if (next == 0) {
     next = PopReturn();
+    how = SceneEntry::kReturn;
     if (next == 0) {
       next = kEndingScene;
+      how = SceneEntry::kEnding;
     }
   }
   if (next == kStopScene) {
+    if constexpr (kObserved) {
+      if (kStopScene <= walk.sceneCount) {
+        runObserver->SceneEntered(kStopScene, how);
+      }
+    }
     walk.ended = true;
     return;
   }
   walk.MoveTo(next);
+  if constexpr (kObserved) {
+    if (!walk.ended) {
+      runObserver->SceneEntered(walk.current, how);
+    }
+  }
 }
 
 // Returns the next line to take, or nullptr when the run ends while looking for it (a stop, or
 // kSceneChangesPerStep scene changes that still left no line).
+template <bool kObserved>
 Line FindLine(Walk& walk) {
   for (int32_t change = 0; change < kSceneChangesPerStep; ++change) {
     const Line line = LineAtCursor(*walk.Header());
     if (line != nullptr) {
       return line;
     }
-    LeaveExhaustedScene(walk);
+    LeaveExhaustedScene<kObserved>(walk);
     if (walk.ended) {
       return nullptr;
     }
@@ -133,8 +159,12 @@ void RenderTextLine(Line line, size_t length) {
   RenderLine(workingLine, classes);
 }
 
+template <bool kObserved>
 void CallScene(Walk& walk, int32_t scene) {
   if (scene == kStopScene) {
+    if constexpr (kObserved) {
+      runObserver->SceneEntered(kStopScene, SceneEntry::kCall);
+    }
     walk.ended = true;
     return;
   }
@@ -143,6 +173,9 @@ void CallScene(Walk& walk, int32_t scene) {
   }
   PushReturn(walk.current);
   walk.current = scene;
+  if constexpr (kObserved) {
+    runObserver->SceneEntered(scene, SceneEntry::kCall);
+  }
 }
 
 void ApplyOperation(int32_t operation, int32_t scene) {
@@ -174,8 +207,13 @@ void ApplyOperation(int32_t operation, int32_t scene) {
 }
 
 // Consumes the line and acts on it: a text line is rendered, a directive calls a scene or changes
-// one scene's flag or priority.
-void TakeLine(Walk& walk, Line line) {
+// one scene's flag or priority. Returns what ParseDirective gave.
+template <bool kObserved>
+int32_t ActOnLine(Walk& walk, Line line) {
+  [[maybe_unused]] int32_t fragmentBefore = 0;
+  if constexpr (kObserved) {
+    fragmentBefore = FragmentLength;
+  }
   ++walk.Header()->cursor;
   const size_t length = strnlen(line, kClassifiedBytes);
   const bool longLine = length >= static_cast<size_t>(kClassifiedBytes);
@@ -188,26 +226,47 @@ void TakeLine(Walk& walk, Line line) {
     result = ParseDirective(line, LineClasses(line, static_cast<int32_t>(length)), operation);
   }
   if (result < 0) {
-    return;
+    return result;
+  }
+  if constexpr (kObserved) {
+    // A directive line (it starts with "{") that gives 0 named no scene.
+    if (result == 0 && line[0] == '{') {
+      runObserver->DirectiveNotFound(Fragment + fragmentBefore, FragmentLength - fragmentBefore);
+    }
   }
   if (operation == kOperationCall) {
     if (result != 0) {
-      CallScene(walk, result);
+      CallScene<kObserved>(walk, result);
     } else if (longLine) {
       RenderLongTextLine(line);
     } else {
       RenderTextLine(line, length);
     }
-    return;
+    return result;
   }
   if (result > 0 && result <= walk.sceneCount) {
     ApplyOperation(operation, result);
   }
+  return result;
 }
 
-}  // namespace
+template <bool kObserved>
+void TakeLine(Walk& walk, Line line) {
+  if constexpr (!kObserved) {
+    ActOnLine<false>(walk, line);
+  } else {
+    runObserver->LineTaken(walk.current, walk.Header()->cursor);
+    const int32_t storyBefore = StoryLength;
+    ActOnLine<true>(walk, line);
+    // A line taken flushes at most one line into the story, ended by CR LF.
+    if (StoryLength > storyBefore) {
+      runObserver->LinePrinted(StoryText + storyBefore, StoryLength - storyBefore - 2);
+    }
+  }
+}
 
-void RunStory(const char* startText) {
+template <bool kObserved>
+void RunStoryWith(const char* startText) {
   Walk walk;
   walk.sceneCount = CountScenes();
   ResetRun(walk.sceneCount);
@@ -218,16 +277,38 @@ void RunStory(const char* startText) {
   if (walk.current == 0 || walk.current > walk.sceneCount) {
     walk.current = kStartScene;
   }
+  if constexpr (kObserved) {
+    runObserver->SceneEntered(walk.current, SceneEntry::kStart);
+  }
   for (int32_t step = 0; step < kStepsPerRun; ++step) {
-    const Line line = FindLine(walk);
+    const Line line = FindLine<kObserved>(walk);
     if (line == nullptr) {
       return;
     }
-    TakeLine(walk, line);
+    TakeLine<kObserved>(walk, line);
     if (walk.ended) {
       return;
     }
   }
+}
+
+}  // namespace
+
+void RunStory(const char* startText) {
+  if (ActiveStoryObserver == nullptr) {
+    RunStoryWith<false>(startText);
+    return;
+  }
+  // The run keeps the observer it started with, whatever the observer itself sets.
+  runObserver = ActiveStoryObserver;
+  RunStoryWith<true>(startText);
+  runObserver = nullptr;
+}
+
+StoryObserver* ActiveStoryObserver = nullptr;
+
+void SetStoryObserver(StoryObserver* observer) {
+  ActiveStoryObserver = observer;
 }
 
 }  // namespace yarnloom

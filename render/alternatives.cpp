@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "engine/observer.h"
 #include "engine/random.h"
 
 namespace yarnloom {
@@ -148,6 +149,9 @@ int32_t PickWith(const char* source, const Classes& classes, char* destination) 
     return 0;
   }
   const int32_t chosen = DrawRandom() * (separators + 1) / kRandomRange;
+  if (ActiveStoryObserver != nullptr) [[unlikely]] {
+    ActiveStoryObserver->AlternativePicked(source, chosen, separators + 1);
+  }
   const int32_t begin = chosen == 0 ? 0 : separatorPositions[chosen - 1] + 1;
   int32_t end = 0;
   if (chosen < separators) {

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "engine/observer.h"
 #include "expr/condition.h"
 #include "expr/variables.h"
 #include "render/story_text.h"
@@ -40,14 +41,26 @@ struct Walk {
   bool AtEnd() const { return position >= kWorkBufferBytes || Byte() == '\0'; }
 };
 
+// Tells the observer about the condition between start and end (behind its ">", if any).
+void ReportCondition(const char* line, int32_t start, int32_t end, bool holds) {
+  if (end > start && line[end - 1] == '>') {
+    --end;
+  }
+  ActiveStoryObserver->ConditionTested(line + start, end - start, holds);
+}
+
 // "<" condition ">": the verdict becomes the output switch. Leaves the position behind the ">".
 template <typename Classes>
 void EvaluateCondition(Walk<Classes>& walk) {
   ++walk.position;
+  const int32_t start = walk.position;
   int32_t operation = kNoOperator;
   ParseCondition(walk.line, walk.classes, nameToken, kWorkBufferBytes, valueToken, kWorkBufferBytes,
                  walk.position, operation);
   walk.outputSwitch = ConditionHolds(operation, CompareOperands(nameToken, valueToken));
+  if (ActiveStoryObserver != nullptr) [[unlikely]] {
+    ReportCondition(walk.line, start, walk.position, walk.outputSwitch == 1);
+  }
 }
 
 // "[" name "]", "[" name "=" value "]", "[" name "++" "]" or "[" name "--" "]", with the position

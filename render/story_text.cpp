@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "engine/observer.h"
 #include "render/bytes.h"
 
 namespace yarnloom {
@@ -95,6 +96,11 @@ int32_t FlushFragment() {
   // place in the repeat filter, where it would push out a line that did.
   if (StoryLength + lineBytes > kStoryTextBytes - 1 ||
       RememberText(Fragment, static_cast<size_t>(FragmentLength)) == 0) {
+    if (ActiveStoryObserver != nullptr) [[unlikely]] {
+      ActiveStoryObserver->LineDropped(
+          StoryLength + lineBytes > kStoryTextBytes - 1 ? DropReason::kFull : DropReason::kRepeat,
+          Fragment, FragmentLength);
+    }
     ResetFragment();
     return 0;
   }
