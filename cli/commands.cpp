@@ -2,14 +2,18 @@
 #include "cli/commands.h"
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "app/visit_counts.h"
+#include "cli/trace.h"
 #include "codec/cp932.h"
+#include "compiler/builtin_provenance.h"
 #include "compiler/compiler.h"
 #include "compiler/graph.h"
 #include "compiler/statistics.h"
 #include "engine/builtin_scenario.h"
+#include "engine/observer.h"
 #include "engine/scenario_store.h"
 #include "engine/story.h"
 #include "render/story_text.h"
@@ -43,20 +47,45 @@ void WriteStory(bool utf8, std::ostream& out) {
 
 }  // namespace
 
+// Sets the observer for as long as it lives, so that no return path leaves it set.
+class ObserverScope {
+ public:
+  explicit ObserverScope(StoryObserver* observer) { SetStoryObserver(observer); }
+  ~ObserverScope() { SetStoryObserver(nullptr); }
+  ObserverScope(const ObserverScope&) = delete;
+  ObserverScope& operator=(const ObserverScope&) = delete;
+};
+
 int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
   // The compiled scenario must outlive every run: the engine reads its tables directly.
   std::unique_ptr<ScenarioStore> store;
+  compiler::Provenance provenance;
+  const compiler::Provenance* origins = &provenance;
   if (!options.scenarioFiles.empty()) {
     compiler::CompileResult result = CompilePaths(options.scenarioFiles);
     if (!result.ok()) {
       PrintErrors(result, err);
       return kExitScenarioError;
     }
+    provenance = std::move(result.provenance);
     store = std::make_unique<ScenarioStore>(std::move(result.scenes));
     store->Activate();
   } else {
     ActivateBuiltInScenario();
+    origins = &compiler::BuiltInProvenance();
   }
+
+  std::ofstream traceStream;
+  std::unique_ptr<TraceWriter> trace;
+  if (options.traceFile) {
+    traceStream.open(*options.traceFile, std::ios::binary | std::ios::trunc);
+    if (!traceStream) {
+      err << "yarnloom-cli: cannot write the trace file " << *options.traceFile << "\n";
+      return kExitScenarioError;
+    }
+    trace = std::make_unique<TraceWriter>(*origins, traceStream);
+  }
+  const ObserverScope observing(trace.get());
 
   VisitCountsSettings settings;
   settings.clock = options.seed;
@@ -72,15 +101,23 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
     if (run > 0) {
       out.put(kFormFeed);
     }
+    if (trace) {
+      trace->BeginStory(run + 1);
+    }
     RunStory(options.startText.c_str());
     WriteStory(options.utf8, out);
   }
   out.flush();
+  bool failed = false;
+  if (trace && !traceStream.flush()) {
+    err << "yarnloom-cli: cannot write the trace file " << *options.traceFile << "\n";
+    failed = true;
+  }
   if (!SaveVisitCounts()) {
     err << "yarnloom-cli: cannot write the counts file " << settings.file.string() << "\n";
-    return kExitScenarioError;
+    failed = true;
   }
-  return kExitSuccess;
+  return failed ? kExitScenarioError : kExitSuccess;
 }
 
 int Check(const std::vector<std::string>& files, std::ostream& out) {

@@ -19,8 +19,9 @@ struct RunOptions {
   std::optional<int64_t> seed;             // replaces the clock of the start-up seeding
   int64_t runs = 1;
   std::optional<std::string> countsFile;
-  std::string startText;  // code page 932, at most kStartTextBytes - 1 bytes
-  bool utf8 = true;       // false: the story's code page 932 bytes unchanged
+  std::string startText;                 // code page 932, at most kStartTextBytes - 1 bytes
+  bool utf8 = true;                      // false: the story's code page 932 bytes unchanged
+  std::optional<std::string> traceFile;  // JSON Lines: where every story line came from
 };
 
 // Generates the stories to out, one form feed between two of them. Messages go to err.

@@ -75,6 +75,11 @@ int main(int argc, char** argv) {
       ->type_name("NAME");
   runCommand->add_option("--encoding", encoding, "Output encoding: utf-8 (default) or cp932")
       ->check(CLI::IsMember({"utf-8", "cp932"}));
+  runCommand
+      ->add_option("--trace", run.traceFile,
+                   "Write where every story line came from to FILE (JSON Lines, one object per "
+                   "line printed or dropped, link chosen and scene called)")
+      ->type_name("FILE");
 
   std::vector<std::string> checkFiles;
   CLI::App* checkCommand = app.add_subcommand(
