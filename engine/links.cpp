@@ -66,34 +66,6 @@ bool IsEnabled(int32_t target) {
   return IsKnownTarget(target) && SceneState.disabled[target] == 0;
 }
 
-// A record whose condition held, to an enabled target of the highest priority.
-bool InTopPriority(int32_t k, int32_t highestPriority) {
-  const int32_t target = work.records[k]->target;
-  return work.eligible[k] && IsEnabled(target) && SceneState.priority[target] == highestPriority;
-}
-
-// The fewest visits among the records in the top priority.
-int32_t LowestVisits(int32_t highestPriority) {
-  int32_t lowestVisits = kLowestVisitsStart;
-  for (int32_t k = 0; k < work.recordCount; ++k) {
-    if (InTopPriority(k, highestPriority) &&
-        SceneState.visits[work.records[k]->target] < lowestVisits) {
-      lowestVisits = SceneState.visits[work.records[k]->target];
-    }
-  }
-  return lowestVisits;
-}
-
-bool IsCandidate(int32_t k, int32_t highestPriority, int32_t lowestVisits) {
-  return InTopPriority(k, highestPriority) &&
-         SceneState.visits[work.records[k]->target] == lowestVisits;
-}
-
-// Which of the candidates, counted in record order, a draw picks.
-int32_t PickedCandidate(int32_t candidates, int32_t draw) {
-  return static_cast<int32_t>(candidates * (draw / static_cast<double>(kRandomRange)));
-}
-
 }  // namespace
 
 int32_t ChooseLink(const SceneRecord* header) {
@@ -112,24 +84,43 @@ int32_t ChooseLink(const SceneRecord* header) {
     work.eligible[k] = RecordConditionHolds(*work.records[k]);
   }
 
-  const int32_t lowestVisits = LowestVisits(highestPriority);
+  auto inTopPriority = [&](int32_t k) {
+    const int32_t target = work.records[k]->target;
+    return work.eligible[k] && IsEnabled(target) && SceneState.priority[target] == highestPriority;
+  };
+
+  int32_t lowestVisits = kLowestVisitsStart;
+  for (int32_t k = 0; k < work.recordCount; ++k) {
+    if (inTopPriority(k) && SceneState.visits[work.records[k]->target] < lowestVisits) {
+      lowestVisits = SceneState.visits[work.records[k]->target];
+    }
+  }
+
+  auto isCandidate = [&](int32_t k) {
+    return inTopPriority(k) && SceneState.visits[work.records[k]->target] == lowestVisits;
+  };
+
   int32_t candidates = 0;
   for (int32_t k = 0; k < work.recordCount; ++k) {
-    candidates += IsCandidate(k, highestPriority, lowestVisits) ? 1 : 0;
+    candidates += isCandidate(k) ? 1 : 0;
   }
   if (candidates == 0) {
     return 0;
   }
 
-  const int32_t chosen = PickedCandidate(candidates, DrawRandom());
+  const int32_t draw = DrawRandom();
+  const auto chosen = static_cast<int32_t>(candidates * (draw / static_cast<double>(kRandomRange)));
   for (int32_t k = 0, index = 0; k < work.recordCount; ++k) {
-    if (IsCandidate(k, highestPriority, lowestVisits) && index++ == chosen) {
+    if (isCandidate(k) && index++ == chosen) {
       return work.records[k]->target;
     }
   }
   return 0;
 }
 
+// Weighs the records again by ChooseLink's rules, from the conditions it recorded. Kept apart
+// from ChooseLink so that the choice itself stays as lean as it was; the tests check that both
+// agree on the target.
 int32_t DescribeLastLinkChoice(LinkRecordView* records) {
   int32_t highestPriority = 0;
   for (int32_t k = 0; k < work.recordCount; ++k) {
@@ -138,8 +129,7 @@ int32_t DescribeLastLinkChoice(LinkRecordView* records) {
       highestPriority = SceneState.priority[target];
     }
   }
-  const int32_t lowestVisits = LowestVisits(highestPriority);
-  int32_t candidates = 0;
+  int32_t lowestVisits = kLowestVisitsStart;
   for (int32_t k = 0; k < work.recordCount; ++k) {
     const SceneRecord& record = *work.records[k];
     LinkRecordView& view = records[k];
@@ -153,15 +143,24 @@ int32_t DescribeLastLinkChoice(LinkRecordView* records) {
       view.visits = SceneState.visits[record.target];
     }
     view.tookPart = view.conditionHolds && view.enabled;
-    view.inDraw = IsCandidate(k, highestPriority, lowestVisits);
+    if (view.tookPart && view.priority == highestPriority && view.visits < lowestVisits) {
+      lowestVisits = view.visits;
+    }
+  }
+  int32_t candidates = 0;
+  for (int32_t k = 0; k < work.recordCount; ++k) {
+    LinkRecordView& view = records[k];
+    view.inDraw = view.tookPart && view.priority == highestPriority && view.visits == lowestVisits;
     candidates += view.inDraw ? 1 : 0;
   }
-  if (candidates > 0) {
-    const int32_t chosen = PickedCandidate(candidates, LastDraw());
-    for (int32_t k = 0, index = 0; k < work.recordCount; ++k) {
-      if (records[k].inDraw && index++ == chosen) {
-        records[k].chosen = true;
-      }
+  if (candidates == 0) {
+    return work.recordCount;
+  }
+  const auto chosen =
+      static_cast<int32_t>(candidates * (LastDraw() / static_cast<double>(kRandomRange)));
+  for (int32_t k = 0, index = 0; k < work.recordCount; ++k) {
+    if (records[k].inDraw && index++ == chosen) {
+      records[k].chosen = true;
     }
   }
   return work.recordCount;

@@ -142,6 +142,10 @@ int32_t FindSeparators(const char* text, const Classes& classes, char separator,
 // Where the top-level separators of the text being picked from stand.
 int32_t separatorPositions[kSeparatorScanBytes];
 
+[[gnu::cold]] [[gnu::noinline]] void ReportPick(const char* source, int32_t chosen, int32_t count) {
+  ActiveStoryObserver->AlternativePicked(source, chosen, count);
+}
+
 template <typename Classes>
 int32_t PickWith(const char* source, const Classes& classes, char* destination) {
   const int32_t separators = FindSeparators(source, classes, kSeparator, separatorPositions);
@@ -150,7 +154,7 @@ int32_t PickWith(const char* source, const Classes& classes, char* destination) 
   }
   const int32_t chosen = DrawRandom() * (separators + 1) / kRandomRange;
   if (ActiveStoryObserver != nullptr) [[unlikely]] {
-    ActiveStoryObserver->AlternativePicked(source, chosen, separators + 1);
+    ReportPick(source, chosen, separators + 1);
   }
   const int32_t begin = chosen == 0 ? 0 : separatorPositions[chosen - 1] + 1;
   int32_t end = 0;
