@@ -98,8 +98,10 @@ std::vector<std::string> SplitLines(const std::string& text) {
 constexpr const char* kStyle = R"(
 body { font-family: sans-serif; margin: 1.5em; color: #222; }
 h1 { font-size: 1.4em; } h2 { font-size: 1.15em; margin-top: 1.6em; }
+h2.file { position: sticky; top: 0; background: #fff; padding: 4px 0; margin-bottom: 0; }
 table.figures { border-collapse: collapse; }
 table.figures td, table.figures th { border: 1px solid #ccc; padding: 2px 8px; text-align: right; }
+table.figures td { white-space: nowrap; }
 table.figures th:first-child, table.figures td:first-child { text-align: left; }
 ul.items { font-family: monospace; font-size: 0.9em; }
 table.source { border-collapse: collapse; font-family: monospace; font-size: 0.9em; }
@@ -260,7 +262,7 @@ std::string FormatCoverageHtml(const CoverageReport& report,
     if (lines.empty() && !known.empty()) {
       lines.resize(static_cast<size_t>(known.rbegin()->first), "");  // the file could not be read
     }
-    out += "<h2 id=\"f" + std::to_string(f) + "\">" + HtmlEscape(report.files[f]) +
+    out += "<h2 class=\"file\" id=\"f" + std::to_string(f) + "\">" + HtmlEscape(report.files[f]) +
            "</h2>\n<table class=\"source\">\n";
     for (size_t i = 0; i < lines.size(); ++i) {
       const auto number = static_cast<int32_t>(i) + 1;
