@@ -5,6 +5,15 @@
 #include "engine/story_walk.h"
 
 namespace yarnloom {
+namespace {
+
+// The plain walk in a function of its own, compiled as it was before the walk had two copies.
+[[gnu::noinline]] void RunPlainStory(const char* startText) {
+  RunStoryWith<false>(startText);
+}
+
+}  // namespace
+
 StoryObserver* ActiveStoryObserver = nullptr;
 
 void SetStoryObserver(StoryObserver* observer) {
@@ -16,7 +25,7 @@ void RunStory(const char* startText) {
     story_walk::RunObservedStory(startText);
     return;
   }
-  RunStoryWith<false>(startText);
+  RunPlainStory(startText);
 }
 
 }  // namespace yarnloom

@@ -145,6 +145,7 @@ Line FindLine(Walk& walk) {
 
 // Lines of kClassifiedBytes or more are classified only in part, and every stage then classifies
 // its own text afresh; they take the stages one by one, each as it stands.
+template <bool kObserved>
 void RenderLongTextLine(Line line) {
   int32_t length = 0;
   while (length < kWorkBufferBytes - 1 && line[length] != '\0') {
@@ -152,8 +153,13 @@ void RenderLongTextLine(Line line) {
     ++length;
   }
   lineCopy[length] = '\0';
-  PickAlternative(lineCopy, workingLine);
-  ExpandGroups(workingLine);
+  if constexpr (kObserved) {
+    observed::PickAlternative(lineCopy, workingLine);
+    observed::ExpandGroups(workingLine);
+  } else {
+    PickAlternative(lineCopy, workingLine);
+    ExpandGroups(workingLine);
+  }
   ClassifyBytes(workingLine, lineClasses);
   RenderLine(workingLine, lineClasses);
 }
@@ -161,9 +167,12 @@ void RenderLongTextLine(Line line) {
 // A shorter line has its classes worked out only where a parser asks, and is read where it is
 // stored until picking an alternative or expanding a group has to rewrite it in workingLine.
 // Neither makes a line longer.
+template <bool kObserved>
 void RenderTextLine(Line line, size_t length) {
   LineClasses classes(line, static_cast<int32_t>(length));
-  if (PickClassifiedAlternative(line, classes, workingLine) == 0) {
+  const int32_t picked = kObserved ? observed::PickClassifiedAlternative(line, classes, workingLine)
+                                   : PickClassifiedAlternative(line, classes, workingLine);
+  if (picked == 0) {
     if (HasGroup(line, classes) == 0) {
       RenderLine(line, classes);
       return;
@@ -171,7 +180,11 @@ void RenderTextLine(Line line, size_t length) {
     std::memcpy(workingLine, line, length + 1);
   }
   classes.Reset(workingLine);
-  ExpandClassifiedGroups(workingLine, classes);
+  if constexpr (kObserved) {
+    observed::ExpandClassifiedGroups(workingLine, classes);
+  } else {
+    ExpandClassifiedGroups(workingLine, classes);
+  }
   RenderLine(workingLine, classes);
 }
 
@@ -254,9 +267,9 @@ void TakeLine(Walk& walk, Line line) {
     if (result != 0) {
       CallScene<kObserved>(walk, result);
     } else if (longLine) {
-      RenderLongTextLine(line);
+      RenderLongTextLine<kObserved>(line);
     } else {
-      RenderTextLine(line, length);
+      RenderTextLine<kObserved>(line, length);
     }
     return;
   }
