@@ -1,11 +1,13 @@
 // Watching a story run from outside: an optional observer that the run tells what it does.
 //
 // The authoring tools (the trace of yarnloom-cli run, coverage) set one; nothing else does. While
-// none is set the run costs what it cost before: RunStory tests for an observer once per story and
-// then takes a copy of the walk that has no observer calls in it, and the few calls made from
-// deeper down (a line dropped, an alternative picked, a condition tested) sit behind a test of the
-// pointer in places that run once per such event, never once per byte. An observer only reads:
-// whatever it does, the story is the same byte for byte.
+// none is set a run costs what it cost before: RunStory tests for an observer once per story and
+// then takes the plain copy of the walk, which has no observer calls in it. The observed copy of
+// the walk (story_observed.cpp) calls the observed:: copies of picking alternatives, expanding
+// groups, rendering and parsing directives, which report every choice and condition; the plain
+// ones carry no test for an observer. The only test on the plain path is in the branch that drops
+// a line, which runs once per dropped line. An observer only reads: whatever it does, the story is
+// the same byte for byte.
 #pragma once
 
 #include <cstdint>

@@ -44,6 +44,26 @@ ByteClass lineClasses[kWorkBufferBytes];
 char lineCopy[kWorkBufferBytes];
 char workingLine[kWorkBufferBytes];
 
+// The renderer and the directive parser of each copy: the observed copy takes the entry points
+// that tell the observer about every condition.
+template <bool kObserved, typename Classes>
+int32_t RenderWith(const char* line, const Classes& classes) {
+  if constexpr (kObserved) {
+    return observed::RenderLine(line, classes);
+  } else {
+    return RenderLine(line, classes);
+  }
+}
+
+template <bool kObserved, typename Classes>
+int32_t ParseDirectiveWith(const char* line, const Classes& classes, int32_t& operation) {
+  if constexpr (kObserved) {
+    return observed::ParseDirective(line, classes, operation);
+  } else {
+    return ParseDirective(line, classes, operation);
+  }
+}
+
 // Where the walk stands. A scene number outside 1..sceneCount ends the run instead of being
 // followed, so a bad table entry can never index past the scene table.
 struct Walk {
@@ -161,7 +181,7 @@ void RenderLongTextLine(Line line) {
     ExpandGroups(workingLine);
   }
   ClassifyBytes(workingLine, lineClasses);
-  RenderLine(workingLine, lineClasses);
+  RenderWith<kObserved>(workingLine, lineClasses);
 }
 
 // A shorter line has its classes worked out only where a parser asks, and is read where it is
@@ -174,7 +194,7 @@ void RenderTextLine(Line line, size_t length) {
                                    : PickClassifiedAlternative(line, classes, workingLine);
   if (picked == 0) {
     if (HasGroup(line, classes) == 0) {
-      RenderLine(line, classes);
+      RenderWith<kObserved>(line, classes);
       return;
     }
     std::memcpy(workingLine, line, length + 1);
@@ -185,7 +205,7 @@ void RenderTextLine(Line line, size_t length) {
   } else {
     ExpandClassifiedGroups(workingLine, classes);
   }
-  RenderLine(workingLine, classes);
+  RenderWith<kObserved>(workingLine, classes);
 }
 
 template <bool kObserved>
@@ -250,9 +270,10 @@ void TakeLine(Walk& walk, Line line) {
   int32_t result = 0;
   if (longLine) {
     ClassifyBytes(line, lineClasses);
-    result = ParseDirective(line, lineClasses, operation);
+    result = ParseDirectiveWith<kObserved>(line, lineClasses, operation);
   } else {
-    result = ParseDirective(line, LineClasses(line, static_cast<int32_t>(length)), operation);
+    result = ParseDirectiveWith<kObserved>(line, LineClasses(line, static_cast<int32_t>(length)),
+                                           operation);
   }
   if (result < 0) {
     return;
