@@ -131,6 +131,32 @@ TEST_F(CoverageTest, HtmlReportIsOneSelfContainedPageOfTheSourceLines) {
             std::string::npos);
 }
 
+// --counts starts the runs from the visits in the file and leaves the file as it was; --start
+// starts every story elsewhere, so scene 1 is then never entered.
+TEST_F(CoverageTest, CountsFileIsReadNeverWrittenAndStartMovesTheStories) {
+  ASSERT_EQ(Cli({"run", "--scenario", "coverage.scenario", "--seed", "3", "--runs", "4", "--counts",
+                 "counts.dat"})
+                .exitCode,
+            0);
+  const std::string counts = ReadWholeFile(folder_ / "counts.dat");
+  ASSERT_FALSE(counts.empty());
+  const CliOutcome withCounts = Cli({"coverage", "--scenario", "coverage.scenario", "--runs", "5",
+                                     "--seed", "1", "--counts", "counts.dat"});
+  ASSERT_EQ(withCounts.exitCode, 0) << withCounts.err;
+  EXPECT_EQ(ReadWholeFile(folder_ / "counts.dat"), counts);
+  const CliOutcome noFile = Cli({"coverage", "--scenario", "coverage.scenario", "--runs", "5",
+                                 "--seed", "1", "--counts", "none.dat"});
+  ASSERT_EQ(noFile.exitCode, 0) << noFile.err;
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "none.dat"));
+
+  const CliOutcome started = Cli({"coverage", "--scenario", "coverage.scenario", "--runs", "5",
+                                  "--seed", "1", "--start", "甲"});
+  ASSERT_EQ(started.exitCode, 0) << started.err;
+  EXPECT_NE(started.out.find("coverage.scenario:4: never entered: scene 1 \"始め\"\n"),
+            std::string::npos)
+      << started.out;
+}
+
 TEST_F(CoverageTest, UsageAndOutputErrorsAreReported) {
   const CliOutcome badFormat = Cli({"coverage", "--format", "pdf"});
   EXPECT_EQ(badFormat.exitCode, 2);
