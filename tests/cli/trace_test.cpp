@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -146,38 +145,91 @@ TEST_F(TraceTest, AnUnwritableTraceFileIsAnErrorBeforeAnyStory) {
 
 // ---- The built-in scenario: every story line back to the statement that printed it ----
 
-// A regular expression for what one "line" statement of a scenario source can print, read from
-// its markup: alternatives and groups become alternations, a reference that prints a variable
-// matches any text, assignments and hidden "{...}" print nothing, "~" prints a space, and once a
-// condition has switched the output the text up to the next ";" may be missing. Built from the
-// UTF-8 source, where no markup byte can be part of a character.
+// What one "line" statement of a scenario source can print, read from its markup: alternatives
+// and groups become choices, a reference that prints a variable matches any text, assignments and
+// hidden "{...}" print nothing, "~" prints a space, and once a condition has switched the output
+// the text up to the next ";" may be missing. Read from the UTF-8 source, where no markup byte can
+// be part of a character.
 class LinePattern {
  public:
-  static std::string For(const std::string& text) {
-    LinePattern builder;
+  static LinePattern For(const std::string& text) {
+    LinePattern pattern;
     // A "/" before the first "(" leaves the groups as they stand.
     const size_t slash = text.find('/');
-    builder.groupsAsText_ = slash != std::string::npos && slash < text.find('(');
-    std::string body;
-    const std::vector<std::string> alternatives = SplitTopLevel(text);
-    for (size_t i = 0; i < alternatives.size(); ++i) {
-      body += (i == 0 ? "" : "|") + builder.Alternative(alternatives[i]);
+    pattern.groupsAsText_ = slash != std::string::npos && slash < text.find('(');
+    Node choice{Node::kChoice, "", {}};
+    for (const std::string& alternative : SplitTopLevel(text)) {
+      choice.options.push_back(pattern.Alternative(alternative));
     }
-    // A requested indent and any "not found" message of an earlier directive come first.
-    return "^(?:\u3000)?(?:\\{記述:[^}]*\\}not found)*(?:" + body + ")$";
+    pattern.sequence_.push_back(choice);
+    return pattern;
+  }
+
+  // Whether the pattern prints exactly text, after a requested indent and any "not found"
+  // messages of earlier directives, which come first.
+  bool Matches(const std::string& text) const {
+    static const std::string kIndent = "\u3000";
+    for (const bool indented : {false, true}) {
+      if (indented && text.rfind(kIndent, 0) != 0) {
+        continue;
+      }
+      std::string body = indented ? text.substr(kIndent.size()) : text;
+      while (body.rfind("{記述:", 0) == 0 && body.find("}not found") != std::string::npos) {
+        body = body.substr(body.find("}not found") + std::string("}not found").size());
+      }
+      if (Match(body, 0, sequence_, 0, nullptr)) {
+        return true;
+      }
+    }
+    return false;
   }
 
  private:
-  static std::string Literal(const std::string& text) {
-    static const std::string special = "\\^$.|?*+()[]{}";
-    std::string out;
-    for (const char c : text) {
-      if (special.find(c) != std::string::npos) {
-        out += '\\';
-      }
-      out += c;
+  struct Node;
+  using Sequence = std::vector<Node>;
+  struct Node {
+    enum Kind { kLiteral, kAnyText, kChoice, kOptional } kind;
+    std::string text;               // kLiteral
+    std::vector<Sequence> options;  // kChoice: each option; kOptional: the one sequence
+  };
+  // What is left to match after a nested sequence: the rest of an enclosing one.
+  struct Rest {
+    const Sequence* sequence;
+    size_t index;
+    const Rest* next;
+  };
+
+  static bool Match(const std::string& text, size_t position, const Sequence& sequence,
+                    size_t index, const Rest* rest) {
+    if (index == sequence.size()) {
+      return rest == nullptr ? position == text.size()
+                             : Match(text, position, *rest->sequence, rest->index, rest->next);
     }
-    return out;
+    const Node& node = sequence[index];
+    const Rest after{&sequence, index + 1, rest};
+    switch (node.kind) {
+      case Node::kLiteral:
+        return text.compare(position, node.text.size(), node.text) == 0 &&
+               Match(text, position + node.text.size(), sequence, index + 1, rest);
+      case Node::kAnyText:
+        for (size_t end = position; end <= text.size(); ++end) {
+          if (Match(text, end, sequence, index + 1, rest)) {
+            return true;
+          }
+        }
+        return false;
+      case Node::kChoice:
+        for (const Sequence& option : node.options) {
+          if (Match(text, position, option, 0, &after)) {
+            return true;
+          }
+        }
+        return false;
+      case Node::kOptional:
+        return Match(text, position, node.options[0], 0, &after) ||
+               Match(text, position, sequence, index + 1, rest);
+    }
+    return false;
   }
 
   // Splits at the "|" that stand outside every bracket pair: each pair counts on its own, and a
@@ -201,22 +253,29 @@ class LinePattern {
     return parts;
   }
 
-  std::string Alternative(const std::string& text) {
+  Sequence Alternative(const std::string& text) const {
     if (!text.empty() && text[0] == '/') {
-      return Literal(text.substr(1));  // verbatim
+      return {Node{Node::kLiteral, text.substr(1), {}}};  // verbatim
     }
     bool conditional = false;
-    return Sequence(text, conditional);
+    return Markup(text, conditional);
   }
 
   // The markup of text in order; conditional says whether a condition may have switched the
   // output off (carried in and out, since groups are resolved before the line is rendered).
-  std::string Sequence(const std::string& text, bool& conditional) {
-    std::string out;
+  Sequence Markup(const std::string& text, bool& conditional) const {
+    Sequence out;
     std::string run;
+    const auto add = [&](Node node) {
+      if (conditional) {
+        out.push_back(Node{Node::kOptional, "", {Sequence{std::move(node)}}});
+      } else {
+        out.push_back(std::move(node));
+      }
+    };
     const auto flush = [&]() {
       if (!run.empty()) {
-        out += conditional ? "(?:" + Literal(run) + ")?" : Literal(run);
+        add(Node{Node::kLiteral, run, {}});
         run.clear();
       }
     };
@@ -225,14 +284,14 @@ class LinePattern {
       if (c == '(' && !groupsAsText_) {
         flush();
         const size_t close = Matching(text, i, '(', ')');
-        std::string group;
+        Node group{Node::kChoice, "", {}};
         bool after = conditional;
         for (const std::string& option : SplitTopLevel(text.substr(i + 1, close - i - 1))) {
           bool optionConditional = conditional;
-          group += (group.empty() ? "" : "|") + Sequence(option, optionConditional);
+          group.options.push_back(Markup(option, optionConditional));
           after = after || optionConditional;
         }
-        out += "(?:" + group + ")";
+        out.push_back(std::move(group));
         conditional = after;
         i = close;
       } else if (c == '<') {
@@ -255,7 +314,7 @@ class LinePattern {
         const std::string reference = text.substr(i + 1, close - i - 1);
         if (reference.find('=') == std::string::npos && reference.find("++") == std::string::npos &&
             reference.find("--") == std::string::npos) {
-          out += ".*?";  // a variable printed: any text
+          add(Node{Node::kAnyText, "", {}});  // a variable printed: any text
         }
         i = close == std::string::npos ? text.size() : close;
       } else if (c == '~') {
@@ -296,6 +355,7 @@ class LinePattern {
   }
 
   bool groupsAsText_ = false;
+  Sequence sequence_;
 };
 
 std::vector<std::string> FileLines(const fs::path& path) {
@@ -351,9 +411,8 @@ TEST_F(TraceTest, BuiltInStoryMapsEveryLineToTheStatementThatPrintedIt) {
     const std::string& statement = lines[number - 1];
     ASSERT_EQ(statement.rfind("line", 0), 0u) << source << " is no line statement: " << statement;
     const std::string markup = statement.size() > 5 ? statement.substr(5) : "";
-    EXPECT_TRUE(std::regex_match(text, std::regex(LinePattern::For(markup))))
-        << source << "\n  statement: " << statement << "\n  printed:   " << text
-        << "\n  pattern:   " << LinePattern::For(markup);
+    EXPECT_TRUE(LinePattern::For(markup).Matches(text))
+        << source << "\n  statement: " << statement << "\n  printed:   " << text;
 
     // The scene statement above it names the record's scene.
     size_t above = number - 1;
