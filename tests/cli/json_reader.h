@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,34 +18,23 @@ struct JsonValue {
   int64_t number = 0;
   std::string text;
   std::vector<JsonValue> items;
-  std::vector<std::pair<std::string, JsonValue>> members;  // in the order written
+  // An object's members in the order written: names[i] names values[i]. (Two vectors, since a
+  // vector of pairs would need the type complete where it is declared.)
+  std::vector<std::string> names;
+  std::vector<JsonValue> values;
 
   // The member named key; fails the test and gives a null value when there is none.
   const JsonValue& operator[](const std::string& key) const {
-    for (const auto& [name, value] : members) {
-      if (name == key) {
-        return value;
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (names[i] == key) {
+        return values[i];
       }
     }
     ADD_FAILURE() << "no member \"" << key << "\"";
     static const JsonValue missing;
     return missing;
   }
-  bool Has(const std::string& key) const {
-    for (const auto& member : members) {
-      if (member.first == key) {
-        return true;
-      }
-    }
-    return false;
-  }
-  std::vector<std::string> Keys() const {
-    std::vector<std::string> keys;
-    for (const auto& member : members) {
-      keys.push_back(member.first);
-    }
-    return keys;
-  }
+  std::vector<std::string> Keys() const { return names; }
 };
 
 class JsonReader {
@@ -214,7 +201,8 @@ class JsonReader {
       if (!ReadValue(member)) {
         return false;
       }
-      value.members.emplace_back(std::move(key), std::move(member));
+      value.names.push_back(std::move(key));
+      value.values.push_back(std::move(member));
     } while (Take(','));
     return Take('}');
   }
