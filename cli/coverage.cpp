@@ -447,7 +447,7 @@ class ReportBuilder {
           const std::string dropped =
               line.dropped > 0 ? " (dropped " + std::to_string(line.dropped) + " times)" : "";
           Item(sourceLine, "never printed",
-               (line.taken == 0 ? "never reached: " : "") + Quote(text) + dropped);
+               Quote(text) + (line.taken == 0 ? " (never reached)" : "") + dropped);
         }
       }
     }
