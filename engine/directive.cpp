@@ -99,7 +99,9 @@ bool ReadAndTestCondition(const char* line, const Classes& classes, int32_t& pos
     // The text between "<" and ">"; the ">" is the byte before position when the condition ended
     // with one.
     const int32_t end = position > start && line[position - 1] == '>' ? position - 1 : position;
-    ActiveStoryObserver->ConditionTested(line + start, end - start, holds);
+    if (ActiveStoryObserver != nullptr) {  // it may have unset itself mid-run
+      ActiveStoryObserver->ConditionTested(line + start, end - start, holds);
+    }
   }
   return holds;
 }

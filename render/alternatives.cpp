@@ -146,8 +146,11 @@ template <typename Classes>
 // Where the top-level separators of the text being picked from stand.
 int32_t separatorPositions[kSeparatorScanBytes];
 
+// Tells the observer of the pick; an observer that unset itself mid-run hears nothing more.
 void ReportPick(const char* source, int32_t chosen, int32_t count) {
-  ActiveStoryObserver->AlternativePicked(source, chosen, count);
+  if (ActiveStoryObserver != nullptr) {
+    ActiveStoryObserver->AlternativePicked(source, chosen, count);
+  }
 }
 
 // kObserved: tell the active story observer which alternative was chosen. The observed story walk

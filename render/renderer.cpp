@@ -50,7 +50,9 @@ void ReportCondition(const char* line, int32_t start, int32_t end, bool holds) {
   if (end > start && line[end - 1] == '>') {
     --end;
   }
-  ActiveStoryObserver->ConditionTested(line + start, end - start, holds);
+  if (ActiveStoryObserver != nullptr) {  // it may have unset itself mid-run
+    ActiveStoryObserver->ConditionTested(line + start, end - start, holds);
+  }
 }
 
 // "<" condition ">": the verdict becomes the output switch. Leaves the position behind the ">".

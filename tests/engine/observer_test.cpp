@@ -165,6 +165,27 @@ TEST(StoryObserver, StoryIsTheSameWithAndWithoutAnObserver) {
   }
 }
 
+// An observer that unsets itself at its first event: the run goes on, and the deeper reports
+// (picks, conditions) find no observer and say nothing, rather than calling a null one.
+class Quitter : public StoryObserver {
+ public:
+  void SceneEntered(int32_t /*scene*/, SceneEntry /*how*/) override { SetStoryObserver(nullptr); }
+};
+
+TEST(StoryObserver, AnObserverMayUnsetItselfDuringARun) {
+  test::Fixture fixture(Tale());
+  SeedRandom(3);
+  RunStory("");
+  const std::string plain = test::Story();
+  test::ResetAll();
+  Quitter quitter;
+  SetStoryObserver(&quitter);
+  SeedRandom(3);
+  RunStory("");
+  EXPECT_EQ(ActiveStoryObserver, nullptr);
+  EXPECT_EQ(test::Story(), plain);
+}
+
 // Scene 1 links to 2 to 6 under every mix of priorities, visits, disabled targets and failing
 // conditions; for every draw the description marks as chosen the record ChooseLink took.
 TEST(StoryObserver, DescribedLinkChoiceAgreesWithTheChoice) {
