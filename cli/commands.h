@@ -19,12 +19,28 @@ struct RunOptions {
   std::optional<int64_t> seed;             // replaces the clock of the start-up seeding
   int64_t runs = 1;
   std::optional<std::string> countsFile;
-  std::string startText;  // code page 932, at most kStartTextBytes - 1 bytes
-  bool utf8 = true;       // false: the story's code page 932 bytes unchanged
+  std::string startText;                 // code page 932, at most kStartTextBytes - 1 bytes
+  bool utf8 = true;                      // false: the story's code page 932 bytes unchanged
+  std::optional<std::string> traceFile;  // JSON Lines: where every story line came from
+};
+
+struct CoverageOptions {
+  std::vector<std::string> scenarioFiles;  // empty: the built-in scenario
+  int64_t runs = 1000;
+  std::optional<int64_t> seed;
+  std::optional<std::string> countsFile;  // read before the first story, never written
+  std::string startText;                  // code page 932, as for run
+  std::string format = "text";            // text, json or html
+  std::optional<std::string> outputFile;  // empty: standard output
+  bool progress = false;                  // a progress bar on err while the stories run
 };
 
 // Generates the stories to out, one form feed between two of them. Messages go to err.
 int Run(const RunOptions& options, std::ostream& out, std::ostream& err);
+
+// Runs the stories and reports what the scenario never reached, in the chosen format, to out or
+// the output file. Messages (and the progress bar) go to err.
+int Coverage(const CoverageOptions& options, std::ostream& out, std::ostream& err);
 
 // Compiles the files, prints every message to err and then (without errors) the statistics to
 // out. strict: a warning fails the check as an error does.

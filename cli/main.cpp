@@ -2,6 +2,7 @@
 //
 // Exit status: 0 success, 1 a scenario error (its messages are printed), 2 a usage error (one
 // line saying what was wrong).
+#include <unistd.h>
 #include <CLI/CLI.hpp>
 
 #include <iostream>
@@ -78,6 +79,44 @@ int main(int argc, char** argv) {
       ->type_name("NAME");
   runCommand->add_option("--encoding", encoding, "Output encoding: utf-8 (default) or cp932")
       ->check(CLI::IsMember({"utf-8", "cp932"}));
+  runCommand
+      ->add_option("--trace", run.traceFile,
+                   "Write where every story line came from to FILE (JSON Lines, one object per "
+                   "line printed or dropped, link chosen and scene called)")
+      ->type_name("FILE");
+
+  yarnloom::cli::CoverageOptions coverage;
+  std::string coverageStartUtf8;
+  CLI::App* coverageCommand = app.add_subcommand(
+      "coverage",
+      "Run many stories and report what the scenario never reached: scenes never entered, lines "
+      "never printed, alternatives and options never chosen, conditions never true or false, "
+      "links never taken, names called but never found.");
+  coverageCommand
+      ->add_option("--scenario", coverage.scenarioFiles,
+                   "Use this scenario file instead of the built-in scenario (repeatable)")
+      ->type_name("FILE")
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  coverageCommand->add_option("--runs", coverage.runs, "Stories to run (default 1000)")
+      ->type_name("K")
+      ->check(CLI::Range(int64_t{1}, int64_t{1000000}));
+  coverageCommand
+      ->add_option("--seed", coverage.seed, "Seed the random source with N instead of the clock")
+      ->type_name("N");
+  coverageCommand
+      ->add_option("--counts", coverage.countsFile,
+                   "Start from the visit counts in FILE (the file is read, never written)")
+      ->type_name("FILE");
+  coverageCommand
+      ->add_option("--start", coverageStartUtf8, "Start every story at the scene with this name")
+      ->type_name("NAME");
+  coverageCommand
+      ->add_option("--format", coverage.format,
+                   "text (FILE:LINE: never ... lines, then the figures), json or html")
+      ->check(CLI::IsMember({"text", "json", "html"}));
+  coverageCommand->add_option("--output", coverage.outputFile, "Write the report to FILE")
+      ->type_name("FILE");
 
   std::vector<std::string> checkFiles;
   bool strict = false;
@@ -103,6 +142,12 @@ int main(int argc, char** argv) {
       run.utf8 = encoding == "utf-8";
       run.startText = ConvertStartText(startUtf8);
       return yarnloom::cli::Run(run, std::cout, std::cerr);
+    }
+    if (coverageCommand->parsed()) {
+      coverage.startText = ConvertStartText(coverageStartUtf8);
+      // The bar is for a person watching a long run, never for a file or a pipe.
+      coverage.progress = isatty(STDERR_FILENO) == 1 && coverage.runs >= 100;
+      return yarnloom::cli::Coverage(coverage, std::cout, std::cerr);
     }
     if (checkCommand->parsed()) {
       return yarnloom::cli::Check(checkFiles, strict, std::cout, std::cerr);

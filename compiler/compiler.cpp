@@ -33,7 +33,7 @@ class ScenarioChecker {
                   DiagnosticList& diagnostics)
       : parsed_(parsed), fileNames_(fileNames), diagnostics_(diagnostics) {}
 
-  std::vector<SceneSource> Check() {
+  std::vector<SceneSource> Check(Provenance& provenance) {
     if (!CheckNumbering()) {
       return {};
     }
@@ -46,6 +46,7 @@ class ScenarioChecker {
     }
     CheckReachable();
     LintScenario(byNumber_, calls_, diagnostics_);
+    provenance = BuildProvenance();
     return BuildScenes();
   }
 
@@ -200,6 +201,24 @@ class ScenarioChecker {
     }
   }
 
+  // Read before BuildScenes moves the scenes' contents out.
+  Provenance BuildProvenance() const {
+    Provenance provenance;
+    provenance.files = fileNames_;
+    provenance.scenes.reserve(byNumber_.size());
+    for (const auto& [number, scene] : byNumber_) {
+      SceneOrigin origin;
+      origin.file = scene->position.fileIndex;
+      origin.line = scene->position.line;
+      origin.lines = scene->lineNumbers;
+      for (const ParsedLink& link : scene->links) {
+        origin.links.push_back(link.position.line);
+      }
+      provenance.scenes.push_back(std::move(origin));
+    }
+    return provenance;
+  }
+
   std::vector<SceneSource> BuildScenes() {
     std::vector<SceneSource> scenes;
     scenes.reserve(byNumber_.size());
@@ -256,7 +275,7 @@ CompileResult CompileSources(const std::vector<SourceFile>& files) {
   if (files.empty()) {
     result.fileNames.push_back("<no files>");
   }
-  result.scenes = ScenarioChecker(parsed, result.fileNames, diagnostics).Check();
+  result.scenes = ScenarioChecker(parsed, result.fileNames, diagnostics).Check(result.provenance);
   result.diagnostics = diagnostics.TakeSorted();
   return result;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "compiler/diagnostic.h"
+#include "compiler/provenance.h"
 #include "engine/scenario_store.h"
 
 namespace yarnloom::compiler {
@@ -19,6 +20,7 @@ struct CompileResult {
   std::vector<SceneSource> scenes;  // scene 1 first; empty when there are errors
   std::vector<Diagnostic> diagnostics;
   std::vector<std::string> fileNames;  // for FormatDiagnostic
+  Provenance provenance;               // where each scene, line and link was written
 
   bool ok() const;
   // Every message, one per line, in FILE:LINE:COLUMN form.

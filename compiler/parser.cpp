@@ -102,6 +102,7 @@ class FileParser {
     }
     current_->lineOrigins.push_back({lineNumber_, std::move(text.columns)});
     current_->lines.push_back(std::move(text.bytes));
+    current_->lineNumbers.push_back(lineNumber_);
   }
 
  private:

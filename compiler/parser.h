@@ -38,6 +38,7 @@ struct ParsedScene {
   SourcePosition position;  // of the scene number
   std::vector<std::string> marks;
   std::vector<std::string> lines;
+  std::vector<int32_t> lineNumbers;  // the source line of each entry of lines
   std::vector<ParsedLink> links;
   std::vector<ParsedDirective> directives;
   std::vector<LineOrigin> lineOrigins;  // one per entry of lines

@@ -105,4 +105,75 @@ std::string GenerateTableSource(const std::vector<SceneSource>& scenes) {
   return out;
 }
 
+namespace {
+
+// Numbers written ten to a source line.
+std::string NumberArray(const std::vector<int32_t>& numbers) {
+  std::string out;
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    out += (i % 10 == 0 ? "\n    " : " ") + std::to_string(numbers[i]) + ",";
+  }
+  return out + (numbers.empty() ? "0" : "") + "\n";
+}
+
+}  // namespace
+
+std::string GenerateProvenanceSource(const Provenance& provenance) {
+  std::string files;
+  for (const std::string& file : provenance.files) {
+    files += "    " + CppStringLiteral(file) + ",\n";
+  }
+  std::vector<int32_t> lines;
+  std::vector<int32_t> links;
+  std::string scenes;
+  for (const SceneOrigin& scene : provenance.scenes) {
+    scenes += "    {" + std::to_string(scene.file) + ", " + std::to_string(scene.line) + ", " +
+              std::to_string(scene.lines.size()) + ", " + std::to_string(scene.links.size()) +
+              "},\n";
+    lines.insert(lines.end(), scene.lines.begin(), scene.lines.end());
+    links.insert(links.end(), scene.links.begin(), scene.links.end());
+  }
+  // Every array holds at least one entry, so that none is ill-formed when a list is empty.
+  return "// Generated at build time from the scenario sources by yarnloom-tablegen; do not edit.\n"
+         "#include <cstddef>\n"
+         "#include <cstdint>\n"
+         "#include <utility>\n\n"
+         "#include \"compiler/builtin_provenance.h\"\n\n"
+         "namespace yarnloom::compiler {\n"
+         "namespace {\n\n"
+         "struct SceneRow {\n"
+         "  int32_t file, line, lineCount, linkCount;\n"
+         "};\n\n"
+         "const char* const kFiles[] = {\n" +
+         files + "    nullptr,\n};\n\n" + "const SceneRow kScenes[] = {\n" + scenes +
+         "    {0, 0, 0, 0},\n};\n\n" + "const int32_t kLines[] = {" + NumberArray(lines) +
+         "};\n\n" + "const int32_t kLinks[] = {" + NumberArray(links) + "};\n\n" +
+         "Provenance Build() {\n"
+         "  Provenance provenance;\n"
+         "  for (const char* const* file = kFiles; *file != nullptr; ++file) {\n"
+         "    provenance.files.emplace_back(*file);\n"
+         "  }\n"
+         "  const int32_t* line = kLines;\n"
+         "  const int32_t* link = kLinks;\n"
+         "  for (size_t i = 0; i + 1 < sizeof kScenes / sizeof kScenes[0]; ++i) {\n"
+         "    const SceneRow& row = kScenes[i];\n"
+         "    SceneOrigin origin;\n"
+         "    origin.file = row.file;\n"
+         "    origin.line = row.line;\n"
+         "    origin.lines.assign(line, line + row.lineCount);\n"
+         "    origin.links.assign(link, link + row.linkCount);\n"
+         "    line += row.lineCount;\n"
+         "    link += row.linkCount;\n"
+         "    provenance.scenes.push_back(std::move(origin));\n"
+         "  }\n"
+         "  return provenance;\n"
+         "}\n\n"
+         "}  // namespace\n\n"
+         "const Provenance& BuiltInProvenance() {\n"
+         "  static const Provenance provenance = Build();\n"
+         "  return provenance;\n"
+         "}\n\n"
+         "}  // namespace yarnloom::compiler\n";
+}
+
 }  // namespace yarnloom::compiler

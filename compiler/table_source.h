@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/provenance.h"
 #include "engine/scenario_store.h"
 
 namespace yarnloom::compiler {
@@ -16,5 +17,9 @@ std::string CppStringLiteral(const std::string& bytes);
 // link records, all-zero terminator), the scene table and the name table, and
 // yarnloom::ActivateBuiltInScenario(), which makes them the active scenario.
 std::string GenerateTableSource(const std::vector<SceneSource>& scenes);
+
+// A source file that defines yarnloom::compiler::BuiltInProvenance(), declared in
+// compiler/builtin_provenance.h, from static arrays holding the given provenance.
+std::string GenerateProvenanceSource(const Provenance& provenance);
 
 }  // namespace yarnloom::compiler

@@ -2,6 +2,7 @@
 #include "engine/directive.h"
 
 #include "engine/limits.h"
+#include "engine/observer.h"
 #include "engine/scenario.h"
 #include "expr/condition.h"
 #include "render/story_text.h"
@@ -21,8 +22,11 @@ constexpr char kMessageTail[] = "}not found";
 
 constexpr char kTokenStops[] = "}<;";
 
+// Forced inline, as the compiler chose when the parser had one copy (it now has a plain and an
+// observed one).
 template <typename Classes>
-bool IsMarkup(const char* line, const Classes& classes, int32_t position, char markup) {
+[[gnu::always_inline]] inline bool IsMarkup(const char* line, const Classes& classes,
+                                            int32_t position, char markup) {
   return classes[position] == kSingleByte && line[position] == markup;
 }
 
@@ -82,15 +86,27 @@ int32_t ReadOperation(const char* token, int32_t& operation) {
 }
 
 // Reads "left operator right>" from position and answers whether it holds.
-template <typename Classes>
+// kObserved: tell the active story observer the verdict (the observed story walk's copy).
+template <bool kObserved, typename Classes>
 bool ReadAndTestCondition(const char* line, const Classes& classes, int32_t& position) {
+  const int32_t start = position;
   int32_t conditionOperator = kNoOperator;
   ParseCondition(line, classes, leftOperand, kDirectiveLeftOperandBytes, rightOperand,
                  kDirectiveRightOperandBytes, position, conditionOperator);
-  return ConditionHolds(conditionOperator, CompareOperands(leftOperand, rightOperand)) == 1;
+  const bool holds =
+      ConditionHolds(conditionOperator, CompareOperands(leftOperand, rightOperand)) == 1;
+  if constexpr (kObserved) {
+    // The text between "<" and ">"; the ">" is the byte before position when the condition ended
+    // with one.
+    const int32_t end = position > start && line[position - 1] == '>' ? position - 1 : position;
+    if (ActiveStoryObserver != nullptr) {  // it may have unset itself mid-run
+      ActiveStoryObserver->ConditionTested(line + start, end - start, holds);
+    }
+  }
+  return holds;
 }
 
-template <typename Classes>
+template <bool kObserved, typename Classes>
 int32_t ParseDirectiveWith(const char* line, const Classes& classes, int32_t& operation) {
   if (!IsMarkup(line, classes, 0, '{')) {
     operation = kOperationCall;
@@ -119,7 +135,7 @@ int32_t ParseDirectiveWith(const char* line, const Classes& classes, int32_t& op
     bool holds = true;
     if (line[position] == '<' && classes[position] != kTrailByte) {
       ++position;
-      holds = ReadAndTestCondition(line, classes, position);
+      holds = ReadAndTestCondition<kObserved>(line, classes, position);
     }
     ReadToken(line, classes, position, kTokenStops, targetToken, kTargetTokenBytes);
     if (!holds) {
@@ -138,11 +154,23 @@ int32_t ParseDirectiveWith(const char* line, const Classes& classes, int32_t& op
 }  // namespace
 
 int32_t ParseDirective(const char* line, const ByteClass* classes, int32_t& operation) {
-  return ParseDirectiveWith(line, classes, operation);
+  return ParseDirectiveWith<false>(line, classes, operation);
 }
 
 int32_t ParseDirective(const char* line, const LineClasses& classes, int32_t& operation) {
-  return ParseDirectiveWith(line, classes, operation);
+  return ParseDirectiveWith<false>(line, classes, operation);
 }
+
+namespace observed {
+
+int32_t ParseDirective(const char* line, const ByteClass* classes, int32_t& operation) {
+  return ParseDirectiveWith<true>(line, classes, operation);
+}
+
+int32_t ParseDirective(const char* line, const LineClasses& classes, int32_t& operation) {
+  return ParseDirectiveWith<true>(line, classes, operation);
+}
+
+}  // namespace observed
 
 }  // namespace yarnloom

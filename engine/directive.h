@@ -22,4 +22,11 @@ inline constexpr int32_t kOperationClearPriority = 6;  // "*"
 int32_t ParseDirective(const char* line, const ByteClass* classes, int32_t& operation);
 int32_t ParseDirective(const char* line, const LineClasses& classes, int32_t& operation);
 
+// The same, telling the active story observer (which must be set) every condition's verdict. Only
+// the observed story walk calls these; the functions above never look for an observer.
+namespace observed {
+int32_t ParseDirective(const char* line, const ByteClass* classes, int32_t& operation);
+int32_t ParseDirective(const char* line, const LineClasses& classes, int32_t& operation);
+}  // namespace observed
+
 }  // namespace yarnloom

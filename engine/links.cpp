@@ -118,4 +118,52 @@ int32_t ChooseLink(const SceneRecord* header) {
   return 0;
 }
 
+// Weighs the records again by ChooseLink's rules, from the conditions it recorded. Kept apart
+// from ChooseLink so that the choice itself stays as lean as it was; the tests check that both
+// agree on the target.
+int32_t DescribeLastLinkChoice(LinkRecordView* records) {
+  int32_t highestPriority = 0;
+  for (int32_t k = 0; k < work.recordCount; ++k) {
+    const int32_t target = work.records[k]->target;
+    if (IsEnabled(target) && SceneState.priority[target] > highestPriority) {
+      highestPriority = SceneState.priority[target];
+    }
+  }
+  int32_t lowestVisits = kLowestVisitsStart;
+  for (int32_t k = 0; k < work.recordCount; ++k) {
+    const SceneRecord& record = *work.records[k];
+    LinkRecordView& view = records[k];
+    view = LinkRecordView{};
+    view.target = record.target;
+    view.hasCondition = record.condition != nullptr;
+    view.conditionHolds = work.eligible[k];
+    view.enabled = IsEnabled(record.target);
+    if (IsKnownTarget(record.target)) {
+      view.priority = SceneState.priority[record.target];
+      view.visits = SceneState.visits[record.target];
+    }
+    view.tookPart = view.conditionHolds && view.enabled;
+    if (view.tookPart && view.priority == highestPriority && view.visits < lowestVisits) {
+      lowestVisits = view.visits;
+    }
+  }
+  int32_t candidates = 0;
+  for (int32_t k = 0; k < work.recordCount; ++k) {
+    LinkRecordView& view = records[k];
+    view.inDraw = view.tookPart && view.priority == highestPriority && view.visits == lowestVisits;
+    candidates += view.inDraw ? 1 : 0;
+  }
+  if (candidates == 0) {
+    return work.recordCount;
+  }
+  const auto chosen =
+      static_cast<int32_t>(candidates * (LastDraw() / static_cast<double>(kRandomRange)));
+  for (int32_t k = 0, index = 0; k < work.recordCount; ++k) {
+    if (records[k].inDraw && index++ == chosen) {
+      records[k].chosen = true;
+    }
+  }
+  return work.recordCount;
+}
+
 }  // namespace yarnloom

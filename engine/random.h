@@ -16,6 +16,9 @@ void SeedRandom(uint32_t seed);
 // Returns the next draw, 0 to 32,767.
 int32_t DrawRandom();
 
+// The value the last draw returned (for a trace that shows the draw behind a choice).
+int32_t LastDraw();
+
 // How many draws were made since process start (or since ResetRandom); tests check draw counts.
 uint64_t RandomDrawCount();
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "engine/observer.h"
 #include "engine/random.h"
 
 namespace yarnloom {
@@ -66,9 +67,12 @@ void CopyLine(const char* text, char* destination) {
 // Reads the group whose "(" stands before position into groupContent and moves position past its
 // ")". An unclosed group takes the rest of the line, and position ends on the terminator. length
 // and terminated describe source as for FindAnyOf.
+// Forced inline, as the compiler chose when the expansion had one copy: with a plain and an
+// observed copy it would call it out of line, and every group would cost more.
 template <typename Classes>
-void CollectGroup(const char* source, const Classes& classes, int32_t& position, int32_t length,
-                  bool terminated) {
+[[gnu::always_inline]] inline void CollectGroup(const char* source, const Classes& classes,
+                                                int32_t& position, int32_t length,
+                                                bool terminated) {
   int32_t nesting = 1;
   int32_t collected = 0;
   // Keeps bytes of the group while groupContent has room before its terminator.
@@ -122,9 +126,10 @@ int32_t NextTopLevelSeparator(const char* text, const Classes& classes, int32_t 
 
 // Writes the positions of the top-level separators among the first kSeparatorScanBytes bytes of
 // text into positions (room for kSeparatorScanBytes) and returns how many there are.
+// Forced inline into the pick for the same reason as CollectGroup.
 template <typename Classes>
-int32_t FindSeparators(const char* text, const Classes& classes, char separator,
-                       int32_t* positions) {
+[[gnu::always_inline]] inline int32_t FindSeparators(const char* text, const Classes& classes,
+                                                     char separator, int32_t* positions) {
   const int32_t length = TextLength(text, classes, kSeparatorScanBytes);
   if (std::memchr(text, separator, static_cast<size_t>(length)) == nullptr) {
     return 0;  // brackets alone count nothing
@@ -141,13 +146,25 @@ int32_t FindSeparators(const char* text, const Classes& classes, char separator,
 // Where the top-level separators of the text being picked from stand.
 int32_t separatorPositions[kSeparatorScanBytes];
 
-template <typename Classes>
+// Tells the observer of the pick; an observer that unset itself mid-run hears nothing more.
+void ReportPick(const char* source, int32_t chosen, int32_t count) {
+  if (ActiveStoryObserver != nullptr) {
+    ActiveStoryObserver->AlternativePicked(source, chosen, count);
+  }
+}
+
+// kObserved: tell the active story observer which alternative was chosen. The observed story walk
+// takes the observed copies; every other caller takes the plain ones, which carry no test for it.
+template <bool kObserved, typename Classes>
 int32_t PickWith(const char* source, const Classes& classes, char* destination) {
   const int32_t separators = FindSeparators(source, classes, kSeparator, separatorPositions);
   if (separators == 0) {
     return 0;
   }
   const int32_t chosen = DrawRandom() * (separators + 1) / kRandomRange;
+  if constexpr (kObserved) {
+    ReportPick(source, chosen, separators + 1);
+  }
   const int32_t begin = chosen == 0 ? 0 : separatorPositions[chosen - 1] + 1;
   int32_t end = 0;
   if (chosen < separators) {
@@ -182,7 +199,10 @@ int32_t HasGroupWith(const char* line, const Classes& classes) {
   return 0;
 }
 
-template <typename Classes>
+template <bool kObserved>
+int32_t PickAlternativeWith(const char* source, char* destination);
+
+template <bool kObserved, typename Classes>
 int32_t ReplaceGroupsWith(const char* source, const Classes& classes, char* destination) {
   const int32_t length = TextLength(source, classes, kWorkBufferBytes);
   const bool terminated = length < kWorkBufferBytes;
@@ -209,7 +229,7 @@ int32_t ReplaceGroupsWith(const char* source, const Classes& classes, char* dest
     }
     ++read;
     CollectGroup(source, classes, read, length, terminated);
-    PickAlternative(groupContent, chosenAlternative);
+    PickAlternativeWith<kObserved>(groupContent, chosenAlternative);
     append(chosenAlternative, static_cast<int32_t>(strnlen(chosenAlternative, kWorkBufferBytes)));
   }
   destination[write] = '\0';
@@ -229,7 +249,7 @@ void Reclassify(const char* line, LineClasses& classes) {
   classes.Reset(line);
 }
 
-template <typename Classes>
+template <bool kObserved, typename Classes>
 int32_t ExpandWith(char* line, Classes& classes) {
   for (int32_t pass = 0; pass < kGroupPasses; ++pass) {
     if (HasGroupWith(line, classes) != 1) {
@@ -237,8 +257,24 @@ int32_t ExpandWith(char* line, Classes& classes) {
     }
     CopyLine(line, passCopy);
     FollowCopy(passCopy, classes);
-    ReplaceGroupsWith(passCopy, classes, line);
+    ReplaceGroupsWith<kObserved>(passCopy, classes, line);
     Reclassify(line, classes);
+  }
+  return 0;
+}
+
+template <bool kObserved>
+int32_t PickAlternativeWith(const char* source, char* destination) {
+  int32_t picked = 0;
+  const auto length = static_cast<int32_t>(strnlen(source, kClassifiedBytes));
+  if (length < kClassifiedBytes) {
+    picked = PickWith<kObserved>(source, LineClasses(source, length), destination);
+  } else {
+    ClassifyWhole(source, pickClasses);
+    picked = PickWith<kObserved>(source, pickClasses, destination);
+  }
+  if (picked == 0) {
+    CopyLine(source, destination);
   }
   return 0;
 }
@@ -259,27 +295,16 @@ int32_t CountSeparators(const char* text, const ByteClass* classes, char separat
 }
 
 int32_t PickAlternative(const char* source, char* destination) {
-  int32_t picked = 0;
-  const auto length = static_cast<int32_t>(strnlen(source, kClassifiedBytes));
-  if (length < kClassifiedBytes) {
-    picked = PickWith(source, LineClasses(source, length), destination);
-  } else {
-    ClassifyWhole(source, pickClasses);
-    picked = PickWith(source, pickClasses, destination);
-  }
-  if (picked == 0) {
-    CopyLine(source, destination);
-  }
-  return 0;
+  return PickAlternativeWith<false>(source, destination);
 }
 
 int32_t PickClassifiedAlternative(const char* source, const ByteClass* classes, char* destination) {
-  return PickWith(source, classes, destination);
+  return PickWith<false>(source, classes, destination);
 }
 
 int32_t PickClassifiedAlternative(const char* source, const LineClasses& classes,
                                   char* destination) {
-  return PickWith(source, classes, destination);
+  return PickWith<false>(source, classes, destination);
 }
 
 int32_t HasGroup(const char* line, const ByteClass* classes) {
@@ -291,7 +316,7 @@ int32_t HasGroup(const char* line, const LineClasses& classes) {
 }
 
 int32_t ReplaceGroups(const char* source, const ByteClass* classes, char* destination) {
-  return ReplaceGroupsWith(source, classes, destination);
+  return ReplaceGroupsWith<false>(source, classes, destination);
 }
 
 int32_t ExpandGroups(char* line) {
@@ -300,11 +325,33 @@ int32_t ExpandGroups(char* line) {
 }
 
 int32_t ExpandClassifiedGroups(char* line, ByteClass* classes) {
-  return ExpandWith(line, classes);
+  return ExpandWith<false>(line, classes);
 }
 
 int32_t ExpandClassifiedGroups(char* line, LineClasses& classes) {
-  return ExpandWith(line, classes);
+  return ExpandWith<false>(line, classes);
 }
+
+namespace observed {
+
+int32_t PickAlternative(const char* source, char* destination) {
+  return PickAlternativeWith<true>(source, destination);
+}
+
+int32_t PickClassifiedAlternative(const char* source, const LineClasses& classes,
+                                  char* destination) {
+  return PickWith<true>(source, classes, destination);
+}
+
+int32_t ExpandGroups(char* line) {
+  ClassifyWhole(line, expandClasses);
+  return ExpandWith<true>(line, expandClasses);
+}
+
+int32_t ExpandClassifiedGroups(char* line, LineClasses& classes) {
+  return ExpandWith<true>(line, classes);
+}
+
+}  // namespace observed
 
 }  // namespace yarnloom

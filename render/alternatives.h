@@ -43,4 +43,14 @@ int32_t HasGroup(const char* line, const LineClasses& classes);
 // Returns 0.
 int32_t ReplaceGroups(const char* source, const ByteClass* classes, char* destination);
 
+// The same choices, each told to the active story observer (which must be set) as it is made.
+// Only the observed story walk calls these; the functions above never look for an observer.
+namespace observed {
+int32_t PickAlternative(const char* source, char* destination);
+int32_t PickClassifiedAlternative(const char* source, const LineClasses& classes,
+                                  char* destination);
+int32_t ExpandGroups(char* line);
+int32_t ExpandClassifiedGroups(char* line, LineClasses& classes);
+}  // namespace observed
+
 }  // namespace yarnloom

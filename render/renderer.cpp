@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "engine/observer.h"
 #include "expr/condition.h"
 #include "expr/variables.h"
 #include "render/story_text.h"
@@ -23,6 +24,10 @@ constexpr char kMarkupBytesWhileOff[] = ";{}<[";
 // The bytes that can change anything inside "{...}", where references are not run either.
 constexpr char kMarkupBytesWhileHidden[] = ";{}<";
 
+// The helpers below that both copies of the renderer share (plain and observed) are forced
+// inline, as the compiler chose when there was one copy; otherwise it calls them out of line and
+// every line costs more.
+
 // The state of one walk over a line.
 template <typename Classes>
 struct Walk {
@@ -40,21 +45,36 @@ struct Walk {
   bool AtEnd() const { return position >= kWorkBufferBytes || Byte() == '\0'; }
 };
 
+// Tells the observer about the condition between start and end (behind its ">", if any).
+void ReportCondition(const char* line, int32_t start, int32_t end, bool holds) {
+  if (end > start && line[end - 1] == '>') {
+    --end;
+  }
+  if (ActiveStoryObserver != nullptr) {  // it may have unset itself mid-run
+    ActiveStoryObserver->ConditionTested(line + start, end - start, holds);
+  }
+}
+
 // "<" condition ">": the verdict becomes the output switch. Leaves the position behind the ">".
-template <typename Classes>
+// kObserved: tell the active story observer the verdict (the observed story walk's copy).
+template <bool kObserved, typename Classes>
 void EvaluateCondition(Walk<Classes>& walk) {
   ++walk.position;
+  const int32_t start = walk.position;
   int32_t operation = kNoOperator;
   ParseCondition(walk.line, walk.classes, nameToken, kWorkBufferBytes, valueToken, kWorkBufferBytes,
                  walk.position, operation);
   walk.outputSwitch = ConditionHolds(operation, CompareOperands(nameToken, valueToken));
+  if constexpr (kObserved) {
+    ReportCondition(walk.line, start, walk.position, walk.outputSwitch == 1);
+  }
 }
 
 // "[" name "]", "[" name "=" value "]", "[" name "++" "]" or "[" name "--" "]", with the position
 // on the "[". Leaves the position on the last byte the reference uses up (normally its "]"), or on
 // the terminator when the reference runs to the end of the line.
 template <typename Classes>
-void RunReference(Walk<Classes>& walk) {
+[[gnu::always_inline]] inline void RunReference(Walk<Classes>& walk) {
   ++walk.position;
   const int32_t stop = ReadToken(walk.line, walk.classes, walk.position, "=+-]", nameToken);
   if (stop == ']') {
@@ -81,7 +101,7 @@ void RunReference(Walk<Classes>& walk) {
 
 // Prints the byte at the position when the output is on; "~" prints a space.
 template <typename Classes>
-void PrintByte(Walk<Classes>& walk) {
+[[gnu::always_inline]] inline void PrintByte(Walk<Classes>& walk) {
   if (walk.outputSwitch != 1) {
     return;
   }
@@ -92,7 +112,7 @@ void PrintByte(Walk<Classes>& walk) {
 // Returns the position of the first class-1 byte of markup from position on, or the walk's
 // length when there is none.
 template <typename Classes>
-int32_t NextMarkup(const Walk<Classes>& walk, const char* markup) {
+[[gnu::always_inline]] inline int32_t NextMarkup(const Walk<Classes>& walk, const char* markup) {
   int32_t end = FindAnyOf(walk.line, walk.position, walk.length, walk.terminated, markup);
   while (end < walk.length && walk.classes[end] != kSingleByte) {
     end = FindAnyOf(walk.line, end + 1, walk.length, walk.terminated, markup);
@@ -102,14 +122,14 @@ int32_t NextMarkup(const Walk<Classes>& walk, const char* markup) {
 
 // The markup bytes that matter in the walk's present state.
 template <typename Classes>
-const char* ActiveMarkup(const Walk<Classes>& walk) {
+[[gnu::always_inline]] inline const char* ActiveMarkup(const Walk<Classes>& walk) {
   if (walk.hideDepth != 0) {
     return kMarkupBytesWhileHidden;
   }
   return walk.outputSwitch == 1 ? kMarkupBytes : kMarkupBytesWhileOff;
 }
 
-template <typename Classes>
+template <bool kObserved, typename Classes>
 int32_t RenderMarkup(const char* line, const Classes& classes) {
   Walk<Classes> walk{line, classes};
   walk.length = TextLength(line, classes, kWorkBufferBytes);
@@ -138,7 +158,7 @@ int32_t RenderMarkup(const char* line, const Classes& classes) {
     }
     if (walk.Markup('<')) {
       // The byte behind the ">" is handled right here, never as ";", "{", "}" or "<".
-      EvaluateCondition(walk);
+      EvaluateCondition<kObserved>(walk);
       if (walk.AtEnd()) {
         break;
       }
@@ -164,7 +184,7 @@ int32_t RenderMarkup(const char* line, const Classes& classes) {
   return walk.printed;
 }
 
-template <typename Classes>
+template <bool kObserved, typename Classes>
 int32_t RenderLineWith(const char* line, const Classes& classes) {
   if (line[0] == '/' && classes[0] == kSingleByte) {
     // A verbatim line: no markup, and flushed even when empty.
@@ -176,17 +196,29 @@ int32_t RenderLineWith(const char* line, const Classes& classes) {
     IndentRequest = 1;
     return 0;
   }
-  return RenderMarkup(line, classes);
+  return RenderMarkup<kObserved>(line, classes);
 }
 
 }  // namespace
 
 int32_t RenderLine(const char* line, const ByteClass* classes) {
-  return RenderLineWith(line, classes);
+  return RenderLineWith<false>(line, classes);
 }
 
 int32_t RenderLine(const char* line, const LineClasses& classes) {
-  return RenderLineWith(line, classes);
+  return RenderLineWith<false>(line, classes);
 }
+
+namespace observed {
+
+int32_t RenderLine(const char* line, const ByteClass* classes) {
+  return RenderLineWith<true>(line, classes);
+}
+
+int32_t RenderLine(const char* line, const LineClasses& classes) {
+  return RenderLineWith<true>(line, classes);
+}
+
+}  // namespace observed
 
 }  // namespace yarnloom

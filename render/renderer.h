@@ -12,4 +12,11 @@ namespace yarnloom {
 int32_t RenderLine(const char* line, const ByteClass* classes);
 int32_t RenderLine(const char* line, const LineClasses& classes);
 
+// The same, telling the active story observer (which must be set) every condition's verdict. Only
+// the observed story walk calls these; the functions above never look for an observer.
+namespace observed {
+int32_t RenderLine(const char* line, const ByteClass* classes);
+int32_t RenderLine(const char* line, const LineClasses& classes);
+}  // namespace observed
+
 }  // namespace yarnloom

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "engine/observer.h"
 #include "render/bytes.h"
 
 namespace yarnloom {
@@ -22,6 +23,11 @@ constexpr int32_t kLineEndBytes = 2;
 
 bool BeginsWithSpace(const char* text) {
   return (text[0] == kIndent[0] && text[1] == kIndent[1]) || (text[0] == ' ' && text[1] == ' ');
+}
+
+// Whether the line being flushed gets the requested indent in front.
+[[gnu::always_inline]] inline bool IndentsLine() {
+  return FragmentLength > 0 && IndentRequest == 1 && !BeginsWithSpace(Fragment);
 }
 
 void AppendToStory(const char* bytes, int32_t count) {
@@ -51,6 +57,14 @@ int32_t RememberText(const char* text, size_t length) {
   }
   RepeatFilter.writePosition = (RepeatFilter.writePosition + 1) % kRememberedLines;
   return 1;
+}
+
+// Tells the observer which line was dropped and why; kept out of the flush's own code.
+[[gnu::cold]] [[gnu::noinline]] void ReportDrop() {
+  const int32_t lineBytes = (IndentsLine() ? kIndentBytes : 0) + FragmentLength + kLineEndBytes;
+  const DropReason reason =
+      StoryLength + lineBytes > kStoryTextBytes - 1 ? DropReason::kFull : DropReason::kRepeat;
+  ActiveStoryObserver->LineDropped(reason, Fragment, FragmentLength);
 }
 
 }  // namespace
@@ -88,13 +102,16 @@ int32_t RememberFragment(const char* text) {
   return RememberText(text, strnlen(text, kFragmentBytes - 1));
 }
 int32_t FlushFragment() {
-  const bool indent = FragmentLength > 0 && IndentRequest == 1 && !BeginsWithSpace(Fragment);
+  const bool indent = IndentsLine();
   const int32_t lineBytes = (indent ? kIndentBytes : 0) + FragmentLength + kLineEndBytes;
   // A line that would not fit the story with its terminator goes whole, so the story never ends in
   // a cut line. The room is tested first: a line that never reaches the story must not take a
   // place in the repeat filter, where it would push out a line that did.
   if (StoryLength + lineBytes > kStoryTextBytes - 1 ||
       RememberText(Fragment, static_cast<size_t>(FragmentLength)) == 0) {
+    if (ActiveStoryObserver != nullptr) [[unlikely]] {
+      ReportDrop();
+    }
     ResetFragment();
     return 0;
   }
