@@ -32,6 +32,7 @@ FULL_WIDTH_DIGITS = re.compile("[０-９]")
 LEAKED_MARKUP = re.compile(r"[\[\]{}()<>|~]|not found")
 SLEEP_WORDS = re.compile("眠った|眠りに|眠りこ|寝入|寝息をたて|ねむった|夜が明け|朝になっ|目をさますと")
 CALLBACK_WORDS = re.compile("行きに")
+MEMORY_SET = re.compile(r"\[行([^\]=%]+)=")
 SUCCESS_CODA, FAILURE_CODA = "結び_成", "結び_ならず"
 
 
@@ -42,6 +43,7 @@ class Scenario:
         self.marks = collections.defaultdict(list)  # scene name -> [(kind, value)]
         self.sources = {}  # "scenario/FILE:LINE" -> source text after the keyword
         self.names = {}  # scene number -> name, where the sources are numbered
+        self.memories = collections.defaultdict(set)  # scene name -> 行* memories its lines set
         name = None
         for path in sorted(folder.glob("*.scenario")):
             lines = path.read_text(encoding="utf-8").split("\n")
@@ -57,6 +59,8 @@ class Scenario:
                     self.marks[name].append((kind, value))
                 elif text.startswith("line"):
                     self.sources[f"{relative}:{number}"] = text[5:]
+                    if name is not None:
+                        self.memories[name].update(MEMORY_SET.findall(text))
 
     def tagged(self, name, kind):
         return [value for k, value in self.marks.get(name, []) if k == kind]
@@ -98,7 +102,7 @@ class Checker:
         lines = [r for r in records if r["event"] == "line"]
         if len(lines) < MIN_LINES:
             self.faults.append(f"{label}: only {len(lines)} lines (at least {MIN_LINES})")
-        seasons, families, beats, memories = {}, {}, collections.Counter(), set()
+        seasons, families, beats, memories = {}, {}, collections.defaultdict(set), set()
         previous_text, previous_scene = "", None
         for record in lines:
             text, scene = record["text"], record["name"]
@@ -111,11 +115,10 @@ class Checker:
                     seasons.setdefault(season, name)
                 for family in self.scenario.tagged(name, "仲間"):
                     families.setdefault(family, set()).add(name)
-                for memory in self.scenario.tagged(name, "行き"):
-                    memories.add(memory)
-            if opens_scene:
-                for beat in self.scenario.tagged(scene, "拍"):
-                    beats[beat] += 1
+                memories.update(self.scenario.tagged(name, "行き"))
+                memories.update(self.scenario.memories.get(name, ()))
+            for beat, name in self.outermost_beats(stack_names):
+                beats[beat].add(name)
             if self.scenario.tagged(scene, "語り") and opens_scene:
                 self.check_tale(label, record, stack_names, previous_text)
             for memory in self.scenario.tagged(scene, "帰り"):
@@ -130,9 +133,17 @@ class Checker:
         for family, names in families.items():
             if len(names) > 1:
                 self.faults.append(f"{label}: family {family} told {len(names)} times: {sorted(names)}")
-        for beat, count in beats.items():
-            if count > 1:
-                self.faults.append(f"{label}: beat {beat} met {count} times")
+        for beat, names in beats.items():
+            if len(names) > 1:
+                self.faults.append(f"{label}: beat {beat} met {len(names)} times: {sorted(names)}")
+
+    def outermost_beats(self, stack_names):
+        """The outermost scene of each beat on the stack: a beat scene may call scenes of its own."""
+        found = {}
+        for name in stack_names:
+            for beat in self.scenario.tagged(name, "拍"):
+                found.setdefault(beat, name)
+        return found.items()
 
     def check_text(self, label, record):
         text = record["text"]
