@@ -33,7 +33,6 @@ LEAKED_MARKUP = re.compile(r"[\[\]{}()<>|~]|not found")
 SLEEP_WORDS = re.compile("眠った|眠りに|眠りこ|寝入|寝息をたて|ねむった|夜が明け|朝になっ|目をさますと")
 CALLBACK_WORDS = re.compile("行きに")
 MEMORY_SET = re.compile(r"\[行([^\]=%]+)=")
-SUCCESS_CODA, FAILURE_CODA = "結び_成", "結び_ならず"
 
 
 class Scenario:
@@ -100,6 +99,7 @@ class Checker:
 
     def check_story(self, label, records):
         lines = [r for r in records if r["event"] == "line"]
+        called = [self.scene_name(r["to"]) for r in records if r["event"] == "call"]
         if len(lines) < MIN_LINES:
             self.faults.append(f"{label}: only {len(lines)} lines (at least {MIN_LINES})")
         seasons, families, beats, memories = {}, {}, collections.defaultdict(set), set()
@@ -128,6 +128,9 @@ class Checker:
                 self.fault(label, record, "recalls the way out without a 行* memory guarding it")
             if text:
                 previous_text = text
+        for name in called:
+            for season in self.scenario.tagged(name, "季節"):
+                seasons.setdefault(season, name)
         if len(seasons) > 1:
             self.faults.append(f"{label}: seasons {sorted(seasons.items())} in one story")
         for family, names in families.items():
@@ -179,13 +182,19 @@ class Checker:
                     self.names[record["scene"]] = record["name"]
 
 
-def outcome(records):
-    names = {r["name"] for r in records if r["event"] == "line"}
-    if SUCCESS_CODA in names:
-        return "成"
-    if FAILURE_CODA in names:
-        return "ならず"
-    return "?"
+def story_facts(checker, records):
+    """The shape, season, region and outcome of one story, read from the scenes it passed through."""
+    facts = {"形": "?", "季節": "?", "国": "?", "結果": "?"}
+    names = [checker.scene_name(r["to"]) for r in records if r["event"] == "call"]
+    for record in records:
+        if record["event"] == "line":
+            names += [checker.scene_name(n) for n in record.get("stack", [])] + [record["name"]]
+    for name in dict.fromkeys(names):
+        for kind in facts:
+            for value in checker.scenario.tagged(name, kind):
+                if facts[kind] == "?":
+                    facts[kind] = value
+    return facts
 
 
 def main():
@@ -227,13 +236,14 @@ def check(args, root, work):
     for number, records in enumerate(chained, start=1):
         checker.check_story(f"--seed 1 --runs {args.runs}, story {number}", records)
 
-    outcomes = collections.Counter(outcome(records) for records in fresh)
-    failed_share = outcomes["ならず"] / max(1, len(fresh))
+    facts = [story_facts(checker, records) for records in fresh]
+    outcomes = collections.Counter(f["結果"] for f in facts)
+    failed_share = (outcomes["半"] + outcomes["なし"]) / max(1, len(fresh))
     if args.seeds >= 100 and not FAILURE_SHARE[0] <= failed_share <= FAILURE_SHARE[1]:
         checker.faults.append(f"seeds 1-{args.seeds}: {failed_share:.0%} of stories end in failure "
                               f"or partial success (expected {FAILURE_SHARE[0]:.0%}-{FAILURE_SHARE[1]:.0%})")
     if args.report or checker.faults:
-        print_report(fresh, outcomes)
+        print_report(fresh, facts)
     for fault in checker.faults[:200]:
         print(fault)
     if checker.faults:
@@ -243,14 +253,23 @@ def check(args, root, work):
     return 0
 
 
-def print_report(fresh, outcomes):
+def print_report(fresh, facts):
     line_counts = [sum(1 for r in records if r["event"] == "line") for records in fresh]
     characters = [sum(len(r["text"]) for r in records if r["event"] == "line") for records in fresh]
     texts = {"\n".join(r["text"] for r in records if r["event"] == "line") for records in fresh}
     print(f"stories at seeds 1-{len(fresh)}: lines {min(line_counts)}-{max(line_counts)} "
           f"(mean {sum(line_counts) / len(fresh):.1f}), characters {min(characters)}-{max(characters)} "
           f"(mean {sum(characters) / len(fresh):.0f}), distinct stories {len(texts)}")
-    print("outcomes: " + ", ".join(f"{key} {count}" for key, count in sorted(outcomes.items())))
+    for kind in ("形", "季節", "国", "結果"):
+        shares = collections.Counter(f[kind] for f in facts)
+        print(f"{kind}: " + ", ".join(f"{key} {count / len(facts):.0%}" for key, count in shares.most_common()))
+    by_shape = collections.defaultdict(collections.Counter)
+    for f in facts:
+        by_shape[f["形"]][f["結果"]] += 1
+    for shape, counts in sorted(by_shape.items()):
+        total = sum(counts.values())
+        print(f"結果 of {shape} ({total} stories): " +
+              ", ".join(f"{key} {count / total:.0%}" for key, count in counts.most_common()))
 
 
 if __name__ == "__main__":
