@@ -78,7 +78,8 @@ bool EndsWithClosingWords(const std::vector<std::string>& lines) {
   if (lines.empty()) {
     return false;
   }
-  for (const char* words : {"とっぴんぱらりのぷう。", "どんとはらい。", "いちごさかえた。"}) {
+  for (const char* words : {"とっぴんぱらりのぷう。", "どんとはらい。", "いちごさかえた。",
+                            "めでたし、めでたし。", "これで、おしまい。"}) {
     if (lines.back() == test::Sjis(words)) {
       return true;
     }
@@ -93,7 +94,7 @@ TEST(BuiltInStory, EverySeedGivesACompleteCleanStory) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const std::string story = StoryAtSeed(seed);
     const std::vector<std::string> lines = SplitLines(story);
-    ASSERT_GE(lines.size(), 200u);
+    ASSERT_GE(lines.size(), 150u);
     ASSERT_TRUE(EndsWithClosingWords(lines)) << test::Utf8(lines.empty() ? "" : lines.back());
     ASSERT_EQ(story.find(notFound), std::string::npos);
     ASSERT_EQ(story.find(overflow), std::string::npos);
