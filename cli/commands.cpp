@@ -68,6 +68,9 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
 
   // The window's order: the counts are loaded once, then the runs, then the counts are saved.
   LoadVisitCounts();
+  if (!VisitCountsMessage().empty()) {
+    err << "yarnloom-cli: warning: " << VisitCountsMessage() << "\n";
+  }
   for (int64_t run = 0; run < options.runs; ++run) {
     if (run > 0) {
       out.put(kFormFeed);
@@ -77,7 +80,7 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
   }
   out.flush();
   if (!SaveVisitCounts()) {
-    err << "yarnloom-cli: cannot write the counts file " << settings.file.string() << "\n";
+    err << "yarnloom-cli: " << VisitCountsMessage() << "\n";
     return kExitScenarioError;
   }
   return kExitSuccess;

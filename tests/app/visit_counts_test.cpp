@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -236,6 +237,8 @@ TEST_F(CountsFile, AnUnusableFolderFailsQuietlyAndLeavesNoTemporaryFile) {
     ConfigureVisitCounts({.file = target, .clock = 0, .useFile = true});
     LoadVisitCounts();
     EXPECT_FALSE(SaveVisitCounts());
+    EXPECT_NE(VisitCountsMessage().find(target.parent_path().string()), std::string::npos)
+        << VisitCountsMessage();
   }
   EXPECT_TRUE(fs::is_directory(File()));
   EXPECT_FALSE(fs::exists(folder_ / "missing"));
@@ -243,7 +246,118 @@ TEST_F(CountsFile, AnUnusableFolderFailsQuietlyAndLeavesNoTemporaryFile) {
   for (const auto& entry : fs::directory_iterator(folder_)) {
     left.push_back(entry.path());
   }
-  EXPECT_EQ(left, std::vector<fs::path>{File()});
+  std::sort(left.begin(), left.end());
+  // The lock file stays: it is how processes sharing the counts file take turns.
+  EXPECT_EQ(left, (std::vector<fs::path>{File(), folder_ / "yarntally.dat.lock"}));
+}
+
+TEST_F(CountsFile, ASaveAddsItsVisitsToWhatAnotherProcessSavedMeanwhile) {
+  WriteWhole(File(), Row(10, 4) + Row(0, 4) + Row(5, 4) + Row(1, 4));
+  StartProcess();
+  SceneState.visits[1] += 2;
+  SceneState.visits[3] += 1;
+  // Another process, started from the same file, saved its own visits in between.
+  WriteWhole(File(), Row(13, 5) + Row(7, 5) + Row(5, 5) + Row(1, 5));
+  ASSERT_TRUE(SaveVisitCounts());
+  EXPECT_EQ(ReadWhole(File()), Row(15, 6) + Row(7, 6) + Row(6, 6) + Row(1, 6));
+  EXPECT_EQ(Visits(), (std::vector<int32_t>{15, 7, 6, 1, 0}));
+  // A second save adds only what came since the first.
+  SceneState.visits[2] += 1;
+  ASSERT_TRUE(SaveVisitCounts());
+  EXPECT_EQ(ReadWhole(File()), Row(15, 7) + Row(8, 7) + Row(6, 7) + Row(1, 7));
+}
+
+TEST_F(CountsFile, AFileGoneOrSpoiledMeanwhileGetsThisProcesssCounts) {
+  const std::string loaded = Row(10, 4) + Row(0, 4) + Row(5, 4) + Row(1, 4);
+  const std::string expected = Row(12, 5) + Row(0, 5) + Row(5, 5) + Row(1, 5);
+  for (const char* now : std::initializer_list<const char*>{"", "not a counts file", nullptr}) {
+    SCOPED_TRACE(now == nullptr ? "removed" : now);
+    WriteWhole(File(), loaded);
+    StartProcess();
+    SceneState.visits[1] += 2;
+    if (now == nullptr) {
+      fs::remove(File());
+    } else {
+      WriteWhole(File(), now);
+    }
+    ASSERT_TRUE(SaveVisitCounts());
+    EXPECT_EQ(ReadWhole(File()), expected);
+  }
+}
+
+TEST_F(CountsFile, MergedCountsStopAtTheEndsOfTheRange) {
+  WriteWhole(File(), Row(2147483600, 1) + Row(-2147483600, 1) + Row(0, 2147483647) + Row(0, 1));
+  StartProcess();
+  SceneState.visits[1] += 40;
+  SceneState.visits[2] -= 40;
+  WriteWhole(File(), Row(2147483647, 1) + Row(-2147483647, 1) + Row(0, 2147483647) + Row(0, 1));
+  ASSERT_TRUE(SaveVisitCounts());
+  EXPECT_EQ(ReadWhole(File()),
+            Row(2147483647, 2) + Row(-2147483648, 2) + Row(0, 2147483647) + Row(0, 2));
+}
+
+// Sleeps a random while, so that processes sharing the file interleave differently each round.
+void RandomPause() {
+  static std::mt19937 random(static_cast<unsigned>(::getpid()));
+  ::usleep(std::uniform_int_distribution<useconds_t>(0, 2000)(random));
+}
+
+TEST_F(CountsFile, ProcessesSharingTheFileLoseNoVisit) {
+  constexpr int kProcesses = 4;
+  constexpr int kRounds = 15;
+  // Each process's visits come from its own seeded generator, so the parent knows them all.
+  const auto visitsOf = [](int process) {
+    std::mt19937 random(static_cast<unsigned>(1000 + process));
+    std::vector<std::vector<int32_t>> rounds;
+    for (int round = 0; round < kRounds; ++round) {
+      std::vector<int32_t> visits(kScenes + 1, 0);
+      for (int32_t scene = 1; scene <= kScenes; ++scene) {
+        visits[static_cast<size_t>(scene)] = std::uniform_int_distribution<int32_t>(0, 9)(random);
+      }
+      rounds.push_back(visits);
+    }
+    return rounds;
+  };
+  std::vector<pid_t> children;
+  for (int process = 0; process < kProcesses; ++process) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      SetVisitCountsTestHook(&RandomPause);  // widens the window between reading and renaming
+      for (const std::vector<int32_t>& visits : visitsOf(process)) {
+        StartProcess();
+        RandomPause();
+        for (int32_t scene = 1; scene <= kScenes; ++scene) {
+          SceneState.visits[scene] += visits[static_cast<size_t>(scene)];
+        }
+        RandomPause();
+        if (!SaveVisitCounts()) {
+          ::_exit(2);
+        }
+        SetVisitCountsTestHook(&RandomPause);
+      }
+      ::_exit(0);
+    }
+    children.push_back(child);
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  std::vector<long> expected(kScenes + 1, 0);
+  for (int process = 0; process < kProcesses; ++process) {
+    for (const std::vector<int32_t>& visits : visitsOf(process)) {
+      for (int32_t scene = 1; scene <= kRows; ++scene) {
+        expected[static_cast<size_t>(scene)] += visits[static_cast<size_t>(scene)];
+      }
+    }
+  }
+  std::string rows;
+  for (int32_t scene = 1; scene <= kRows; ++scene) {
+    rows += Row(expected[static_cast<size_t>(scene)], kProcesses * kRounds);
+  }
+  EXPECT_EQ(ReadWhole(File()), rows);
 }
 
 // A file is whole when it holds exactly the rows of one save: every row 26 bytes, every saves
