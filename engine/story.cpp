@@ -23,6 +23,8 @@ constexpr int32_t kStopScene = 7;
 ByteClass lineClasses[kWorkBufferBytes];
 char lineCopy[kWorkBufferBytes];
 char workingLine[kWorkBufferBytes];
+// Steps one run may take: kStepsPerRun unless LimitStorySteps lowered it.
+int32_t stepLimit = kStepsPerRun;
 
 // Where the walk stands. A scene number outside 1..sceneCount ends the run instead of being
 // followed, so a bad table entry can never index past the scene table.
@@ -207,6 +209,10 @@ void TakeLine(Walk& walk, Line line) {
 
 }  // namespace
 
+void LimitStorySteps(int32_t steps) {
+  stepLimit = steps < 1 ? 1 : (steps > kStepsPerRun ? kStepsPerRun : steps);
+}
+
 void RunStory(const char* startText) {
   Walk walk;
   walk.sceneCount = CountScenes();
@@ -218,7 +224,7 @@ void RunStory(const char* startText) {
   if (walk.current == 0 || walk.current > walk.sceneCount) {
     walk.current = kStartScene;
   }
-  for (int32_t step = 0; step < kStepsPerRun; ++step) {
+  for (int32_t step = 0; step < stepLimit; ++step) {
     const Line line = FindLine(walk);
     if (line == nullptr) {
       return;
