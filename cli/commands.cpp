@@ -1,10 +1,13 @@
 // The commands of yarnloom-cli: run, check and graph.
 #include "cli/commands.h"
 
+#include <signal.h>
+
 #include <filesystem>
 #include <memory>
 
 #include "app/visit_counts.h"
+#include "cli/stop_signals.h"
 #include "codec/cp932.h"
 #include "compiler/compiler.h"
 #include "compiler/graph.h"
@@ -71,7 +74,8 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
   if (!VisitCountsMessage().empty()) {
     err << "yarnloom-cli: warning: " << VisitCountsMessage() << "\n";
   }
-  for (int64_t run = 0; run < options.runs; ++run) {
+  const StopSignals signals;
+  for (int64_t run = 0; run < options.runs && out && StopSignals::StopRequested() == 0; ++run) {
     if (run > 0) {
       out.put(kFormFeed);
     }
@@ -79,9 +83,20 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
     WriteStory(options.utf8, out);
   }
   out.flush();
+  const bool written = static_cast<bool>(out);
   if (!SaveVisitCounts()) {
     err << "yarnloom-cli: " << VisitCountsMessage() << "\n";
     return kExitScenarioError;
+  }
+  if (StopSignals::OutputClosed()) {
+    return kExitSignalBase + SIGPIPE;  // the reader has all it wanted: nothing to report
+  }
+  if (!written) {
+    err << "yarnloom-cli: cannot write the stories to the output\n";
+    return kExitScenarioError;
+  }
+  if (const int signal = StopSignals::StopRequested(); signal != 0) {
+    return kExitSignalBase + signal;
   }
   return kExitSuccess;
 }

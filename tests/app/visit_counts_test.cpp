@@ -296,6 +296,36 @@ TEST_F(CountsFile, MergedCountsStopAtTheEndsOfTheRange) {
             Row(2147483647, 2) + Row(-2147483648, 2) + Row(0, 2147483647) + Row(0, 2));
 }
 
+TEST_F(CountsFile, TemporaryFilesOfEndedProcessesGoAtTheNextSave) {
+  const pid_t ended = ::fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) {
+    ::_exit(0);
+  }
+  ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+  const std::string dead = std::to_string(ended);
+  const std::string alive = std::to_string(::getppid());
+  const std::vector<std::string> removed = {"yarntally.dat." + dead + ".tmp"};
+  const std::vector<std::string> kept = {
+      "yarntally.dat." + alive + ".tmp",  // its process may still be saving
+      "yarntally.dat.12x.tmp", "yarntally.dat..tmp", "yarntally.dat." + dead + ".tmp.old",
+      "other.dat." + dead + ".tmp"};
+  for (const std::string& name : removed) {
+    WriteWhole(folder_ / name, "cut sh");
+  }
+  for (const std::string& name : kept) {
+    WriteWhole(folder_ / name, "kept");
+  }
+  StartProcess();
+  ASSERT_TRUE(SaveVisitCounts());
+  for (const std::string& name : removed) {
+    EXPECT_FALSE(fs::exists(folder_ / name)) << name;
+  }
+  for (const std::string& name : kept) {
+    EXPECT_EQ(ReadWhole(folder_ / name), "kept") << name;
+  }
+}
+
 // Sleeps a random while, so that processes sharing the file interleave differently each round.
 void RandomPause() {
   static std::mt19937 random(static_cast<unsigned>(::getpid()));
