@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -294,6 +295,50 @@ TEST_F(CountsFile, MergedCountsStopAtTheEndsOfTheRange) {
   ASSERT_TRUE(SaveVisitCounts());
   EXPECT_EQ(ReadWhole(File()),
             Row(2147483647, 2) + Row(-2147483648, 2) + Row(0, 2147483647) + Row(0, 2));
+}
+
+// A counts file is read only up to its bound and only when it is a regular file: a file too large,
+// a FIFO (whose open would block) or a device (that never ends) leaves the counts at zero with a
+// message naming the file and the reason, and is never replaced.
+TEST_F(CountsFile, FilesTooLargeOrNotRegularAreRefusedAndLeftAlone) {
+  const std::string rows = Row(3, 12) + Row(0, 1) + Row(7, 2) + Row(1, 1);
+  // Exactly at the bound (rows, then spaces) is read; one byte more is refused.
+  WriteWhole(File(), rows + std::string(kMaxCountsFileBytes - rows.size(), ' '));
+  StartProcess();
+  EXPECT_EQ(Visits(), (std::vector<int32_t>{3, 0, 7, 1, 0}));
+  EXPECT_EQ(VisitCountsMessage(), "");
+
+  WriteWhole(File(), rows + std::string(kMaxCountsFileBytes - rows.size() + 1, ' '));
+  const std::string limit = std::to_string(kMaxCountsFileBytes);
+  struct Case {
+    const char* what;
+    fs::path file;
+    std::string reason;
+  };
+  ASSERT_EQ(::mkfifo((folder_ / "fifo").c_str(), 0600), 0);
+  const std::vector<Case> cases = {
+      {"one byte too large", File(),
+       "is over the limit of " + limit + " bytes (" + std::to_string(kMaxCountsFileBytes + 1) +
+           " bytes or more)"},
+      {"a FIFO", folder_ / "fifo", "is a FIFO, not a regular file"},
+      {"a device", "/dev/zero", "is a character device, not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ResetAll();
+    ResetVisitCounts();
+    ConfigureVisitCounts({.file = c.file, .clock = 0, .useFile = true});
+    LoadVisitCounts();
+    EXPECT_EQ(Visits(), std::vector<int32_t>(kScenes, 0));
+    EXPECT_EQ(VisitCountsMessage(),
+              "the counts file " + c.file.string() + " " + c.reason + "; counts start at zero");
+    SceneState.visits[1] = 5;
+    EXPECT_FALSE(SaveVisitCounts());
+    EXPECT_EQ(VisitCountsMessage(),
+              "the counts file " + c.file.string() + " " + c.reason + "; it was left as it is");
+  }
+  EXPECT_EQ(fs::file_size(File()), static_cast<uintmax_t>(kMaxCountsFileBytes + 1));
+  EXPECT_TRUE(fs::is_fifo(folder_ / "fifo"));
 }
 
 TEST_F(CountsFile, TemporaryFilesOfEndedProcessesGoAtTheNextSave) {
