@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -18,6 +20,7 @@
 
 #include "engine/random.h"
 #include "engine/scenario.h"
+#include "fileio/system.h"
 #include "tests/support/test_support.h"
 
 namespace yarnloom {
@@ -339,6 +342,71 @@ TEST_F(CountsFile, FilesTooLargeOrNotRegularAreRefusedAndLeftAlone) {
   }
   EXPECT_EQ(fs::file_size(File()), static_cast<uintmax_t>(kMaxCountsFileBytes + 1));
   EXPECT_TRUE(fs::is_fifo(folder_ / "fifo"));
+}
+
+// Every step of a save made to fail in turn: the lock, reading the file as it is now, and each
+// step of the replacement. Until the rename the old file stays as it was; the folder's flush comes
+// after it, so the file then holds the new counts, whole, and the next save adds only what came
+// after. Each failure is reported with its reason.
+TEST_F(CountsFile, ASaveFailingAtAnyStepLeavesAWholeFileAndSaysWhy) {
+  using fileio::Step;
+  const std::string old = Row(3, 12) + Row(0, 12) + Row(7, 12) + Row(1, 12);
+  const std::string saved = Row(5, 13) + Row(0, 13) + Row(7, 13) + Row(1, 13);
+  struct Case {
+    Step step;
+    int64_t bytesFirst;
+    int error;
+  };
+  const std::vector<Case> cases = {
+      {Step::kLock, 0, ENOLCK},     {Step::kOpenRead, 0, EACCES}, {Step::kRead, 30, EIO},
+      {Step::kOpenWrite, 0, EROFS}, {Step::kWrite, 0, ENOSPC},    {Step::kWrite, 50, ENOSPC},
+      {Step::kSyncFile, 0, EIO},    {Step::kRename, 0, EBUSY},    {Step::kSyncFolder, 0, EIO},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(fileio::DescribeStep(c.step)) + " after " +
+                 std::to_string(c.bytesFirst));
+    WriteWhole(File(), old);
+    StartProcess();
+    SceneState.visits[1] += 2;
+    fileio::InjectFault(fileio::Fault{c.step, c.error, c.bytesFirst});
+    EXPECT_FALSE(SaveVisitCounts());
+    fileio::InjectFault(std::nullopt);
+    const std::string& message = VisitCountsMessage();
+    EXPECT_NE(message.find(fileio::DescribeStep(c.step)), std::string::npos) << message;
+    EXPECT_NE(message.find(std::strerror(c.error)), std::string::npos) << message;
+    const bool renamed = c.step == Step::kSyncFolder;
+    EXPECT_EQ(ReadWhole(File()), renamed ? saved : old);
+    // No temporary file is left behind, and the next save counts every visit once.
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    }
+    SceneState.visits[2] += 1;
+    ASSERT_TRUE(SaveVisitCounts());
+    // (A failed save still counted as one: saves are raised per save, as they always were.)
+    EXPECT_EQ(ReadWhole(File()), Row(5, 14) + Row(1, 14) + Row(7, 14) + Row(1, 14));
+  }
+}
+
+// A load that fails part-way starts every count at zero, says so, and does not cost the stored
+// counts: the save adds this process's visits to the file as it is.
+TEST_F(CountsFile, ALoadFailingPartWayLosesNoStoredCount) {
+  using fileio::Step;
+  const std::string old = Row(3, 12) + Row(0, 12) + Row(7, 12) + Row(1, 12);
+  for (const auto& [step, bytesFirst] : std::vector<std::pair<Step, int64_t>>{
+           {Step::kOpenRead, 0}, {Step::kRead, 0}, {Step::kRead, 40}}) {
+    SCOPED_TRACE(bytesFirst);
+    WriteWhole(File(), old);
+    fileio::InjectFault(fileio::Fault{step, EIO, bytesFirst});
+    StartProcess();
+    fileio::InjectFault(std::nullopt);
+    EXPECT_EQ(Visits(), std::vector<int32_t>(kScenes, 0));
+    EXPECT_EQ(VisitCountsMessage(), "the counts file " + File().string() + " " +
+                                        fileio::DescribeStep(step) + " " + File().string() + ": " +
+                                        std::strerror(EIO) + "; counts start at zero");
+    SceneState.visits[3] += 4;
+    ASSERT_TRUE(SaveVisitCounts());
+    EXPECT_EQ(ReadWhole(File()), Row(3, 13) + Row(0, 13) + Row(11, 13) + Row(1, 13));
+  }
 }
 
 TEST_F(CountsFile, TemporaryFilesOfEndedProcessesGoAtTheNextSave) {
