@@ -53,8 +53,7 @@ const ScenarioStore& Scenes(int32_t count) {
 
 std::filesystem::path CountsFile() {
   static const std::filesystem::path path =
-      std::filesystem::temp_directory_path() /
-      ("yarnloom-counts-merge-fuzz-" + std::to_string(getpid()));
+      fuzz::ScratchFolder() / ("yarnloom-counts-merge-fuzz-" + std::to_string(getpid()));
   return path;
 }
 
