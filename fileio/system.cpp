@@ -65,6 +65,10 @@ const char* DescribeStep(Step step) {
 }
 
 std::string DescribeFailure(const Failure& failure) {
+  if (failure.step == Step::kLock && failure.error == EWOULDBLOCK) {
+    // The only way a lock ends with this error: the wait for another holder ran out.
+    return "cannot lock " + failure.path + ": another process has held the lock too long";
+  }
   return std::string(DescribeStep(failure.step)) + " " + failure.path + ": " +
          std::strerror(failure.error);
 }

@@ -210,7 +210,9 @@ TEST_F(Files, ALockHeldElsewhereIsWaitedForAndThenGivenUpOn) {
     EXPECT_FALSE(waiting.Held());
     ASSERT_TRUE(waiting.GetFailure());
     EXPECT_EQ(waiting.GetFailure()->step, Step::kLock);
-    EXPECT_EQ(waiting.GetFailure()->path, Path("counts.lock").string());
+    EXPECT_EQ(DescribeFailure(*waiting.GetFailure()),
+              "cannot lock " + Path("counts.lock").string() +
+                  ": another process has held the lock too long");
   }
   ::kill(holder, SIGKILL);
   ::waitpid(holder, nullptr, 0);
