@@ -10,11 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "fileio/files.h"
-
 #include "engine/limits.h"
 #include "engine/random.h"
 #include "engine/scenario.h"
+#include "fileio/files.h"
 
 namespace yarnloom {
 
@@ -115,14 +114,6 @@ struct Counts {
   static Counts Zero() {
     const auto entries = static_cast<size_t>(StoredSceneCount) + 1;
     return {std::vector<int32_t>(entries, 0), std::vector<int32_t>(entries, 0)};
-  }
-  static Counts FromSceneState() {
-    Counts counts = Zero();
-    for (int32_t scene = 1; scene <= StoredSceneCount; ++scene) {
-      counts.visits[static_cast<size_t>(scene)] = SceneState.visits[scene];
-      counts.saves[static_cast<size_t>(scene)] = SceneState.saves[scene];
-    }
-    return counts;
   }
   void ToSceneState() const {
     for (int32_t scene = 1; scene <= StoredSceneCount; ++scene) {
