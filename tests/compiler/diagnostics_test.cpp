@@ -4,12 +4,15 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/limits.h"
+#include "fileio/system.h"
 #include "tests/compiler/compile_helpers.h"
 
 namespace yarnloom::test {
@@ -266,6 +269,24 @@ TEST(ScenarioErrors, RefusesSourcesThatAreNoRegularFileOrTooLarge) {
               c.files.back().string() + ":1:1: error: cannot read the file: " + c.message);
   }
   fs::remove_all(folder);
+}
+
+TEST(ScenarioErrors, ASourceWhoseReadFailsPartWayIsReportedNotCompiledInPart) {
+  namespace fs = std::filesystem;
+  const fs::path source =
+      fs::temp_directory_path() / ("yarnloom-source-" + std::to_string(getpid()) + ".scenario");
+  std::ofstream(source) << "scene 1 a\nline one\n" << std::string(100000, '#') << "\n";
+  for (const int64_t bytesFirst : {int64_t{0}, int64_t{12}, int64_t{65536}}) {
+    SCOPED_TRACE(bytesFirst);
+    fileio::InjectFault(fileio::Fault{fileio::Step::kRead, EIO, bytesFirst});
+    const compiler::CompileResult result = compiler::CompileFiles({source});
+    fileio::InjectFault(std::nullopt);
+    EXPECT_TRUE(result.scenes.empty());
+    EXPECT_EQ(result.FormatMessages(), source.string() +
+                                           ":1:1: error: cannot read the file: " + "cannot read " +
+                                           source.string() + ": " + std::strerror(EIO) + "\n");
+  }
+  fs::remove(source);
 }
 
 std::vector<MessageCase> WarningCases() {
