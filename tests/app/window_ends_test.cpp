@@ -2,7 +2,10 @@
 // asking, with the counts saved; the session manager's save request is answered as an editor
 // should, so the user's unsaved text is never silently lost.
 #include <QDir>
+#include <QProcess>
 #include <QtTest>
+
+#include <signal.h>
 
 #include <csignal>
 
@@ -33,6 +36,24 @@ class ScriptedSession final : public yarnloom::dv::SessionRequest {
  private:
   bool allowsInteraction_;
 };
+
+// True when /proc says the process catches SIGTERM, SIGINT and SIGHUP.
+bool CatchesEveryEndingSignal(qint64 process) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(process));
+  if (!status.open(QIODevice::ReadOnly)) {
+    return false;
+  }
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("SigCgt:")) {
+      bool ok = false;
+      const qulonglong caught = line.mid(7).trimmed().toULongLong(&ok, 16);
+      const auto bit = [](int signal) { return qulonglong{1} << (signal - 1); };
+      return ok && (caught & (bit(SIGTERM) | bit(SIGINT) | bit(SIGHUP))) ==
+                       (bit(SIGTERM) | bit(SIGINT) | bit(SIGHUP));
+    }
+  }
+  return false;
+}
 
 QString DataFolder(const yarnloom::test::WindowTestEnvironment& environment) {
   return environment.Path(QStringLiteral("data"));
@@ -84,6 +105,33 @@ class WindowEndsTest : public QObject {
     struct sigaction after {};
     sigaction(signal, nullptr, &after);
     QVERIFY(after.sa_handler == before.sa_handler);
+  }
+
+  // The program as a desktop runs it: once its handlers are in place, the signal ends it with the
+  // counts saved and exit status 128 + the signal.
+  void theProgramSavesItsCountsAndExitsWithTheSignalsStatus_data() {
+    signalsCloseWithoutAskingAndSaveTheCounts_data();
+  }
+  void theProgramSavesItsCountsAndExitsWithTheSignalsStatus() {
+    QFETCH(int, signal);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                       environment_.Path(QStringLiteral("config")));
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(environment_.Path(QString()));
+    program.start(QStringLiteral(YARNLOOM_WINDOW), {});
+    QVERIFY(program.waitForStarted());
+    // Ready once the kernel lists the signals among those the process catches.
+    QTRY_VERIFY_WITH_TIMEOUT(CatchesEveryEndingSignal(program.processId()), 60000);
+    QCOMPARE(::kill(static_cast<pid_t>(program.processId()), signal), 0);
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 128 + signal);
+    const std::string counts = yarnloom::test::ReadBytes(environment_.CountsFile());
+    QVERIFY2(counts.size() > 26, counts.c_str());
+    QCOMPARE(counts.substr(12, 14), std::string("           1\r\n"));  // one save
   }
 
   void sessionSaveRequestAsksOrKeepsTheText_data() {
