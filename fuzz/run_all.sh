@@ -33,7 +33,7 @@ for target in "${targets[@]}"; do
     failed+=("$target")
     tail -n 40 "$build/fuzz_$target.log"
   fi
-  grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::peak_rss_mb)' \
+  grep -E '^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units|stat::peak_rss_mb)' \
     "$build/fuzz_$target.log" || true
 done
 
