@@ -2,7 +2,12 @@
 #include "app/dv_application.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QGuiApplication>
+#include <QSessionManager>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <array>
 #include <cassert>
@@ -11,7 +16,9 @@
 #include "app/dv_document.h"
 #include "app/dv_edit_view.h"
 #include "app/dv_frame.h"
+#include "app/dv_signals.h"
 #include "app/resources.h"
+#include "fileio/files.h"
 
 namespace yarnloom::dv {
 namespace {
@@ -30,6 +37,18 @@ QString DefaultUntitledName() {
 QString RecentFileKey(int index) {
   return QStringLiteral("RecentFiles/File%1").arg(index + 1);
 }
+
+// Qt's session manager behind the questions CommitData asks.
+class QtSessionRequest final : public SessionRequest {
+ public:
+  explicit QtSessionRequest(QSessionManager& manager) : manager_(manager) {}
+  bool AllowsInteraction() override { return manager_.allowsInteraction(); }
+  void Cancel() override { manager_.cancel(); }
+  void Release() override { manager_.release(); }
+
+ private:
+  QSessionManager& manager_;
+};
 
 // Template string fields by position.
 constexpr int kWindowTitleField = 0;
@@ -112,6 +131,7 @@ Application::Application(std::shared_ptr<Dialogs> dialogs)
 
 Application::~Application() {
   template_.reset();
+  signals_.reset();
   currentApplication = nullptr;
 }
 
@@ -125,7 +145,8 @@ int Application::Run(const QStringList& arguments) {
     QCoreApplication::exec();
     inMessageLoop_ = false;
   }
-  return Finish();
+  const int code = Finish();
+  return exitSignal_ != 0 ? 128 + exitSignal_ : code;
 }
 
 bool Application::Start(const QStringList& arguments) {
@@ -134,6 +155,15 @@ bool Application::Start(const QStringList& arguments) {
   QCoreApplication::setOrganizationName(LoadResourceString(kAppNameString));
   QCoreApplication::setApplicationName(LoadResourceString(kAppNameString));
   InitResources();
+  signals_ =
+      std::make_unique<TerminationSignals>([this](int signal) { CloseWithoutAsking(signal); });
+  if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    QObject::connect(gui, &QGuiApplication::commitDataRequest, signals_.get(),
+                     [this](QSessionManager& manager) {
+                       QtSessionRequest request(manager);
+                       CommitData(request);
+                     });
+  }
   arguments_ = arguments;
   started_ = InitInstance();
   return started_;
@@ -187,6 +217,50 @@ void Application::OnAppExit() {
   if (mainWindow_ != nullptr) {
     mainWindow_->close();
   }
+}
+
+void Application::CloseWithoutAsking(int signal) {
+  if (exitSignal_ == 0) {
+    exitSignal_ = signal;
+  }
+  if (mainWindow_ != nullptr) {
+    mainWindow_->close();  // the frame sees ExitSignal() and does not ask
+  } else if (inMessageLoop_) {
+    QCoreApplication::exit(0);
+  }
+}
+
+void Application::CommitData(SessionRequest& request) {
+  Document* document = template_ != nullptr ? template_->GetDocument() : nullptr;
+  if (document == nullptr || !document->IsModified()) {
+    return;
+  }
+  if (request.AllowsInteraction()) {
+    if (!document->SaveModified()) {
+      request.Cancel();
+    }
+    request.Release();
+    return;
+  }
+  EditView* view = document->GetFirstView();
+  if (view == nullptr) {
+    return;
+  }
+  // Unmappable characters become "?" here: there is no one to ask, and the rest must be kept.
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  QDir().mkpath(folder);
+  const QString path =
+      folder + QStringLiteral("/unsaved-%1.txt")
+                   .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")));
+  if (const auto failure =
+          fileio::ReplaceFile(path.toStdString(), view->GetWindowTextBytes().bytes)) {
+    std::fprintf(stderr, "yarnloom: the unsaved text could not be kept: %s\n",
+                 fileio::DescribeFailure(*failure).c_str());
+    return;
+  }
+  recoveryFile_ = path;
+  std::fprintf(stderr, "yarnloom: the session ended with unsaved text; it was kept in %s\n",
+               qPrintable(QDir::toNativeSeparators(path)));
 }
 
 void Application::LoadStdProfileSettings(int recentFiles) {

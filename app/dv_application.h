@@ -17,6 +17,24 @@ namespace yarnloom::dv {
 class Document;
 class EditView;
 class FrameWindow;
+class TerminationSignals;
+
+// The session manager's questions while the desktop session ends, as the application answers
+// them (Qt's QSessionManager in the program, a script in tests).
+class SessionRequest {
+ public:
+  SessionRequest() = default;
+  SessionRequest(const SessionRequest&) = delete;
+  SessionRequest& operator=(const SessionRequest&) = delete;
+  virtual ~SessionRequest() = default;
+
+  // Asks for leave to talk to the user; true when granted.
+  virtual bool AllowsInteraction() = 0;
+  // The user wants the session to go on: the logout is called off.
+  virtual void Cancel() = 0;
+  // Done talking to the user.
+  virtual void Release() = 0;
+};
 
 // The command line: no argument is File New, one argument is the file to open.
 struct CommandLineInfo {
@@ -69,7 +87,8 @@ class Application : public CommandTarget {
   // The application object of the process, or nullptr.
   static Application* Current();
 
-  // The whole life: Start, the message loop until the main window closes, then Finish.
+  // The whole life: Start, the message loop until the main window closes, then Finish. Returns
+  // 128 + the signal when SIGTERM, SIGINT or SIGHUP closed the window.
   int Run(const QStringList& arguments);
   // Start-up with the command line's arguments (without the program name): InitInstance.
   bool Start(const QStringList& arguments);
@@ -86,6 +105,20 @@ class Application : public CommandTarget {
   void OnFileNew();
   void OnFileOpen();
   void OnAppExit();
+
+  // Closes the main window as the exit command does, without asking to save: the answer to a
+  // signal that asks the process to end. The exit processing (counts saved) runs as usual.
+  void CloseWithoutAsking(int signal);
+  // The signal that closed the window, or 0.
+  int ExitSignal() const { return exitSignal_; }
+
+  // The session is ending (a desktop logout): with changes to the document, asks the user to save
+  // them when the session manager allows it, and calls the logout off if the user cancels (or the
+  // save fails). Without leave to ask, the text is kept in a recovery file (and its name printed),
+  // so it is never silently lost.
+  void CommitData(SessionRequest& request);
+  // Where CommitData keeps unsaved text it could not ask about; empty until it wrote one.
+  const QString& RecoveryFile() const { return recoveryFile_; }
 
   // For InitInstance.
   void LoadStdProfileSettings(int recentFiles);
@@ -120,6 +153,9 @@ class Application : public CommandTarget {
   int recentFileCapacity_ = 0;
   bool started_ = false;
   bool inMessageLoop_ = false;
+  int exitSignal_ = 0;
+  QString recoveryFile_;
+  std::unique_ptr<TerminationSignals> signals_;
 };
 
 }  // namespace yarnloom::dv

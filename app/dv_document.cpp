@@ -2,9 +2,7 @@
 #include "app/dv_document.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -13,6 +11,7 @@
 #include "app/dv_edit_view.h"
 #include "app/dv_frame.h"
 #include "app/resources.h"
+#include "fileio/files.h"
 
 namespace yarnloom::dv {
 namespace {
@@ -37,41 +36,27 @@ QString NativePath(const QString& path) {
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const QString& path, qint64 maxBytes, QString& error) {
-  const QFileInfo info(path);
-  if (info.isDir()) {
-    error = QStringLiteral("フォルダーです");
-    return std::nullopt;
-  }
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    error = file.errorString();
-    return std::nullopt;
-  }
-  const QString tooLarge =
-      QStringLiteral("ファイルが大きすぎます(%1 バイトまで開けます)").arg(maxBytes);
-  if (!file.isSequential() && file.size() > maxBytes) {
-    error = tooLarge;
-    return std::nullopt;
-  }
-  // Read to the end rather than trusting the size: the file may grow, or be a device or pipe.
-  std::string bytes;
-  std::array<char, 65536> chunk{};
-  while (true) {
-    const qint64 got = file.read(chunk.data(), static_cast<qint64>(chunk.size()));
-    if (got < 0) {
-      error = file.errorString();
-      return std::nullopt;
-    }
-    if (got == 0) {
+  fileio::ReadResult read = fileio::ReadBoundedFile(path.toStdString(), maxBytes);
+  switch (read.status) {
+    case fileio::ReadResult::Status::kOk:
+      return std::move(read.bytes);
+    case fileio::ReadResult::Status::kMissing:
+      error = QStringLiteral("ファイルがありません");
       break;
-    }
-    if (static_cast<qint64>(bytes.size()) + got > maxBytes) {
-      error = tooLarge;
-      return std::nullopt;
-    }
-    bytes.append(chunk.data(), static_cast<std::size_t>(got));
+    case fileio::ReadResult::Status::kNotRegular:
+      // A FIFO or a device could block or never end: refused by what it is, never read.
+      error = read.kind == "a folder" ? QStringLiteral("フォルダーです")
+                                      : QStringLiteral("通常のファイルではありません(%1)")
+                                            .arg(QString::fromStdString(read.kind));
+      break;
+    case fileio::ReadResult::Status::kTooLarge:
+      error = QStringLiteral("ファイルが大きすぎます(%1 バイトまで開けます)").arg(maxBytes);
+      break;
+    case fileio::ReadResult::Status::kFailed:
+      error = QString::fromStdString(fileio::DescribeFailure(*read.failure));
+      break;
   }
-  return bytes;
+  return std::nullopt;
 }
 
 Document::~Document() = default;
@@ -102,17 +87,22 @@ bool Document::OnSaveDocument(const QString& path) {
   if (archive.Aborted()) {
     return false;
   }
-  QSaveFile file(path);
-  const std::string& bytes = archive.Bytes();
-  const bool written = file.open(QIODevice::WriteOnly) &&
-                       file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
-                           static_cast<qint64>(bytes.size()) &&
-                       file.commit();
-  if (!written) {
+  const std::optional<fileio::Failure> failure =
+      fileio::ReplaceFile(path.toStdString(), archive.Bytes());
+  if (failure && failure->step != fileio::Step::kSyncFolder) {
     UserDialogs().ShowError(
         DialogParent(*this),
-        QStringLiteral("%1 に保存できません。\n%2").arg(NativePath(path), file.errorString()));
+        QStringLiteral("%1 に保存できません。元のファイルはそのままです。\n%2")
+            .arg(NativePath(path), QString::fromStdString(fileio::DescribeFailure(*failure))));
     return false;
+  }
+  if (failure) {
+    // The new file is in place and whole; only the folder's flush failed, so a power cut could
+    // still bring the old file back.
+    UserDialogs().ShowError(
+        DialogParent(*this),
+        QStringLiteral("%1 を保存しましたが、ディスクへの書き出しを確かめられませんでした。\n%2")
+            .arg(NativePath(path), QString::fromStdString(fileio::DescribeFailure(*failure))));
   }
   SetModifiedFlag(false);
   return true;

@@ -42,8 +42,9 @@ class Archive {
   bool aborted_ = false;
 };
 
-// Reads a whole file of at most maxBytes bytes. On failure returns nothing and sets error to the
-// reason (the file's name is for the caller to add).
+// Reads a whole regular file of at most maxBytes bytes; a folder, FIFO or device is refused by
+// what it is, before a byte is read. On failure returns nothing and sets error to the reason (the
+// file's name is for the caller to add).
 std::optional<std::string> ReadWholeFile(const QString& path, qint64 maxBytes, QString& error);
 
 class Document : public CommandTarget {
@@ -56,8 +57,9 @@ class Document : public CommandTarget {
   // Open: reads the file and hands its bytes to Serialize. A file that cannot be read, or one
   // too large, is refused with a message and leaves the document and its views as they were.
   virtual bool OnOpenDocument(const QString& path);
-  // Save: collects the bytes through Serialize and writes them atomically (a failed save leaves
-  // the old file whole). Reports failures; false when nothing was saved.
+  // Save: collects the bytes through Serialize and writes them atomically through a temporary
+  // file, flushed and renamed over the old one (a failed save leaves the old file whole and says
+  // which step failed and why). Reports failures; false when nothing was saved.
   virtual bool OnSaveDocument(const QString& path);
   // Moves the document's content to or from the archive. The base moves nothing.
   virtual void Serialize(Archive& archive);

@@ -113,7 +113,9 @@ void FrameWindow::OnNextPane() {
 
 void FrameWindow::closeEvent(QCloseEvent* event) {
   Document* document = view_ != nullptr ? view_->GetDocument() : nullptr;
-  if (document != nullptr && !document->SaveModified()) {
+  Application* current = Application::Current();
+  const bool ask = current == nullptr || current->ExitSignal() == 0;
+  if (document != nullptr && ask && !document->SaveModified()) {
     event->ignore();
     return;
   }

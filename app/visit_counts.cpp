@@ -1,18 +1,19 @@
 // The counts file (visits and saves per scene) and the seeding of the random source.
 #include "app/visit_counts.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/limits.h"
 #include "engine/random.h"
 #include "engine/scenario.h"
+#include "fileio/files.h"
 
 namespace yarnloom {
 
@@ -23,6 +24,7 @@ namespace {
 VisitCountsSettings settings;
 bool loaded = false;
 VisitCountsTestHook beforeRename = nullptr;
+std::string message;
 
 // Reads the counts file as the C "%12ld%12ld " scan would, one character at a time, with the
 // stricter rule that a number of more than 12 characters or outside the signed 32-bit range makes
@@ -31,7 +33,7 @@ class CountsReader {
  public:
   enum class Number { kConverted, kNone, kInvalid };
 
-  explicit CountsReader(std::FILE* file) : file_(file) {}
+  explicit CountsReader(std::string_view bytes) : bytes_(bytes) {}
 
   // Reads one row into visits and saves. Returns kConverted when at least the first number was
   // converted (a second that cannot be converted leaves saves as it was).
@@ -53,25 +55,31 @@ class CountsReader {
   }
   static bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 
-  void SkipSpace() {
-    int c = std::getc(file_);
-    while (IsSpace(c)) {
-      c = std::getc(file_);
-    }
+  // The next byte, or EOF at the end; Unget steps back over a byte that was not EOF.
+  int Get() { return next_ < bytes_.size() ? static_cast<unsigned char>(bytes_[next_++]) : EOF; }
+  void Unget(int c) {
     if (c != EOF) {
-      std::ungetc(c, file_);
+      --next_;
     }
+  }
+
+  void SkipSpace() {
+    int c = Get();
+    while (IsSpace(c)) {
+      c = Get();
+    }
+    Unget(c);
   }
 
   Number ReadNumber(int32_t& value) {
     SkipSpace();
-    int c = std::getc(file_);
+    int c = Get();
     int32_t taken = 0;
     bool negative = false;
     if (c == '+' || c == '-') {
       negative = c == '-';
       ++taken;
-      c = std::getc(file_);
+      c = Get();
     }
     int64_t magnitude = 0;
     int32_t digits = 0;
@@ -79,12 +87,10 @@ class CountsReader {
       magnitude = magnitude * 10 + (c - '0');
       ++digits;
       ++taken;
-      c = std::getc(file_);
+      c = Get();
     }
     const bool overlong = IsDigit(c);
-    if (c != EOF) {
-      std::ungetc(c, file_);
-    }
+    Unget(c);
     if (digits == 0) {
       return Number::kNone;
     }
@@ -96,23 +102,48 @@ class CountsReader {
     return Number::kConverted;
   }
 
-  std::FILE* file_;
+  std::string_view bytes_;
+  size_t next_ = 0;
 };
 
-// Reads every stored row, then tries one more; returns true when the file holds exactly
-// StoredSceneCount readable rows.
-bool ReadCountsFile(std::FILE* file) {
-  CountsReader reader(file);
-  for (int32_t scene = 1; scene <= StoredSceneCount; ++scene) {
-    if (reader.ReadPair(SceneState.visits[scene], SceneState.saves[scene]) !=
+// Visits and saves of every stored scene, indexed by scene number (index 0 unused).
+struct Counts {
+  std::vector<int32_t> visits;
+  std::vector<int32_t> saves;
+
+  static Counts Zero() {
+    const auto entries = static_cast<size_t>(StoredSceneCount) + 1;
+    return {std::vector<int32_t>(entries, 0), std::vector<int32_t>(entries, 0)};
+  }
+  void ToSceneState() const {
+    for (int32_t scene = 1; scene <= StoredSceneCount; ++scene) {
+      SceneState.visits[scene] = visits[static_cast<size_t>(scene)];
+      SceneState.saves[scene] = saves[static_cast<size_t>(scene)];
+    }
+  }
+};
+
+// The counts as this process last read or wrote them: what it has added since is the difference.
+Counts loadedCounts;
+
+// Reads every stored row, then tries one more; returns the counts when the file holds exactly
+// StoredSceneCount readable rows, nothing when it is invalid.
+std::optional<Counts> ParseCounts(std::string_view bytes) {
+  CountsReader reader(bytes);
+  Counts counts = Counts::Zero();
+  for (size_t scene = 1; scene <= static_cast<size_t>(StoredSceneCount); ++scene) {
+    if (reader.ReadPair(counts.visits[scene], counts.saves[scene]) !=
         CountsReader::Number::kConverted) {
-      return false;
+      return std::nullopt;
     }
   }
   // One row too many makes the file invalid; text after the rows that is no number is ignored.
   int32_t extraVisits = 0;
   int32_t extraSaves = 0;
-  return reader.ReadPair(extraVisits, extraSaves) == CountsReader::Number::kNone;
+  if (reader.ReadPair(extraVisits, extraSaves) != CountsReader::Number::kNone) {
+    return std::nullopt;
+  }
+  return counts;
 }
 
 void SeedFromClock() {
@@ -125,67 +156,77 @@ void SeedFromClock() {
   }
 }
 
-std::string FormatRows() {
+std::string FormatRows(const Counts& counts) {
   std::string rows;
-  rows.reserve(static_cast<size_t>(StoredSceneCount) * 26);
+  rows.reserve(static_cast<size_t>(StoredSceneCount) * kCountsRowBytes);
   char row[64];
-  for (int32_t scene = 1; scene <= StoredSceneCount; ++scene) {
-    const int length = std::snprintf(row, sizeof row, "%12ld%12ld\r\n",
-                                     static_cast<long>(SceneState.visits[scene]),
-                                     static_cast<long>(SceneState.saves[scene]));
+  for (size_t scene = 1; scene <= static_cast<size_t>(StoredSceneCount); ++scene) {
+    const int length =
+        std::snprintf(row, sizeof row, "%12ld%12ld\r\n", static_cast<long>(counts.visits[scene]),
+                      static_cast<long>(counts.saves[scene]));
     rows.append(row, static_cast<size_t>(length));
   }
   return rows;
 }
 
-bool WriteAll(int descriptor, const std::string& bytes) {
-  size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t result = ::write(descriptor, bytes.data() + written, bytes.size() - written);
-    if (result < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return false;
-    }
-    written += static_cast<size_t>(result);
+// The counts as they stand in the file now; when it is missing or holds no valid counts, the
+// counts this process loaded (so what it knows is written, as when it is alone). Nothing when the
+// file cannot be read: a file that was not read must not be replaced.
+std::optional<Counts> CountsInFileNow() {
+  const fileio::ReadResult now = fileio::ReadBoundedFile(settings.file, kMaxCountsFileBytes);
+  if (now.status == fileio::ReadResult::Status::kMissing) {
+    return loadedCounts;
   }
-  return true;
+  if (!now.ok()) {
+    message = "the counts file " + settings.file.string() + " " +
+              fileio::DescribeRefusal(now, kMaxCountsFileBytes) + "; it was left as it is";
+    return std::nullopt;
+  }
+  std::optional<Counts> counts = ParseCounts(now.bytes);
+  return counts ? counts : loadedCounts;
 }
 
-// Makes the rename itself durable; a folder that cannot be opened or synced is no error.
-void SyncFolder(const std::filesystem::path& folder) {
-  const int descriptor = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (descriptor >= 0) {
-    ::fsync(descriptor);
-    ::close(descriptor);
-  }
+int32_t AddClamped(int32_t current, int32_t now, int32_t before) {
+  const int64_t sum = int64_t{current} + (int64_t{now} - before);
+  return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
 }
 
-// Writes bytes to a temporary file beside target, flushes it to disk and renames it over target,
-// so that a crash at any point leaves either the old file or the new one, whole.
-bool ReplaceFile(const std::filesystem::path& target, const std::string& bytes) {
-  std::filesystem::path temporary = target;
-  temporary += "." + std::to_string(::getpid()) + ".tmp";
-  ::unlink(temporary.c_str());  // left behind by a killed process that had the same id
-  const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (descriptor < 0) {
+// What the file holds now plus what this process added since it loaded.
+Counts Merge(const Counts& current) {
+  Counts merged = Counts::Zero();
+  for (int32_t scene = 1; scene <= StoredSceneCount; ++scene) {
+    const auto i = static_cast<size_t>(scene);
+    merged.visits[i] =
+        AddClamped(current.visits[i], SceneState.visits[scene], loadedCounts.visits[i]);
+    merged.saves[i] = AddClamped(current.saves[i], SceneState.saves[scene], loadedCounts.saves[i]);
+  }
+  return merged;
+}
+
+bool WriteMergedCounts() {
+  const fileio::FileLock lock(settings.file);
+  if (!lock.Held()) {
+    message = "the counts were not saved: " + fileio::DescribeFailure(*lock.GetFailure());
     return false;
   }
-  const bool written = WriteAll(descriptor, bytes) && ::fsync(descriptor) == 0;
-  const bool closed = ::close(descriptor) == 0;
-  if (!written || !closed) {
-    ::unlink(temporary.c_str());
+  const std::optional<Counts> current = CountsInFileNow();
+  if (!current) {
     return false;
   }
-  if (beforeRename != nullptr) {
-    beforeRename();
+  const Counts merged = Merge(*current);
+  fileio::SetBeforeRenameHook(beforeRename);
+  const std::optional<fileio::Failure> failure =
+      fileio::ReplaceFile(settings.file, FormatRows(merged));
+  fileio::SetBeforeRenameHook(nullptr);
+  // Once the rename is done the file holds the merged counts, even if flushing the folder failed.
+  if (!failure || failure->step == fileio::Step::kSyncFolder) {
+    merged.ToSceneState();
+    loadedCounts = merged;
   }
-  if (::rename(temporary.c_str(), target.c_str()) != 0) {
-    ::unlink(temporary.c_str());
+  if (failure) {
+    message = "the counts were not saved safely: " + fileio::DescribeFailure(*failure);
     return false;
   }
-  SyncFolder(target.parent_path());
   return true;
 }
 
@@ -206,25 +247,26 @@ int32_t LoadVisitCounts() {
   }
   StoredSceneCount = scenes > 0 ? scenes - 1 : 0;
   loaded = true;
+  loadedCounts = Counts::Zero();
+  message.clear();
   if (!settings.useFile) {
     return 0;
   }
-  std::FILE* file = std::fopen(settings.file.c_str(), "rb");
-  if (file == nullptr) {
-    return 0;
-  }
-  const bool valid = ReadCountsFile(file);
-  std::fclose(file);
-  if (!valid) {
-    for (int32_t scene = 1; scene <= scenes; ++scene) {
-      SceneState.visits[scene] = 0;
-      SceneState.saves[scene] = 0;
+  const fileio::ReadResult read = fileio::ReadBoundedFile(settings.file, kMaxCountsFileBytes);
+  if (read.ok()) {
+    if (const std::optional<Counts> counts = ParseCounts(read.bytes)) {
+      loadedCounts = *counts;
+      loadedCounts.ToSceneState();
     }
+  } else if (read.status != fileio::ReadResult::Status::kMissing) {
+    message = "the counts file " + settings.file.string() + " " +
+              fileio::DescribeRefusal(read, kMaxCountsFileBytes) + "; counts start at zero";
   }
   return 0;
 }
 
 bool SaveVisitCounts() {
+  message.clear();
   if (!loaded) {
     return true;  // nothing was loaded, so the stored counts must not be replaced
   }
@@ -237,7 +279,11 @@ bool SaveVisitCounts() {
   if (!settings.useFile) {
     return true;
   }
-  return ReplaceFile(settings.file, FormatRows());
+  return WriteMergedCounts();
+}
+
+const std::string& VisitCountsMessage() {
+  return message;
 }
 
 void SetVisitCountsTestHook(VisitCountsTestHook hook) {
@@ -249,6 +295,8 @@ void ResetVisitCounts() {
   loaded = false;
   settings = VisitCountsSettings{};
   beforeRename = nullptr;
+  loadedCounts = Counts{};
+  message.clear();
 }
 
 }  // namespace yarnloom

@@ -6,8 +6,18 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
+
+#include "engine/limits.h"
 
 namespace yarnloom {
+
+// Bytes of one row of the counts file as a save writes it: two fields and CR LF.
+inline constexpr int32_t kCountsRowBytes = 2 * kCountsFieldWidth + 2;
+// The largest counts file read: four times the file a save writes for the largest scenario (a row
+// for every scene but the last), room for a file edited by hand with wider spacing. A larger file
+// is refused unread.
+inline constexpr int64_t kMaxCountsFileBytes = int64_t{4} * (kMaxScenes - 1) * kCountsRowBytes;
 
 // Rows of the counts file: the scene count less one (the last scene has no row). 0 until
 // LoadVisitCounts has run.
@@ -31,15 +41,27 @@ int32_t LoadVisitCounts();
 
 // Raises every stored scene's saves by one and writes the counts file through a temporary file
 // renamed over the old one. Writes nothing when LoadVisitCounts has not run. Returns true when the
-// file was written (or there was nothing to write).
+// file was written (or there was nothing to write); false with the reason in VisitCountsMessage.
+//
+// Other processes may share the file. The save holds an advisory lock on "FILE.lock" beside it,
+// reads the file as it is now and writes what it holds plus the visits and saves this process
+// added since it loaded (or last saved), so nothing another process saved in between is lost.
+// When the file is missing or holds no valid counts, this process's counts are written as they
+// stand; a file that cannot be read (too large, not a regular file, a read error) is left alone
+// and nothing is saved.
 bool SaveVisitCounts();
+
+// Why the last LoadVisitCounts or SaveVisitCounts could not use the counts file (naming the file
+// and the reason), or empty. A load that gives a message starts every count at zero.
+const std::string& VisitCountsMessage();
 
 // Called by SaveVisitCounts after the temporary file is written and flushed, just before it is
 // renamed over the counts file; tests use it to stop a process at the worst moment. nullptr: none.
 using VisitCountsTestHook = void (*)();
 void SetVisitCountsTestHook(VisitCountsTestHook hook);
 
-// Back to process start: StoredSceneCount 0, not loaded, default settings, no test hook.
+// Back to process start: StoredSceneCount 0, not loaded, default settings, no test hook, no
+// message.
 void ResetVisitCounts();
 
 }  // namespace yarnloom

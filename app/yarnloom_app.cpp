@@ -2,6 +2,7 @@
 #include "app/yarnloom_app.h"
 
 #include <array>
+#include <cstdio>
 
 #include "app/dv_frame.h"
 #include "app/main_frame.h"
@@ -48,7 +49,15 @@ bool CMyYarnloomApp::InitInstance() {
 }
 
 int CMyYarnloomApp::ExitInstance() {
-  SaveVisitCounts();
+  if (!SaveVisitCounts()) {
+    // A signal's exit must not wait for anyone to close a message box.
+    const QString message = QString::fromStdString(VisitCountsMessage());
+    if (ExitSignal() != 0) {
+      std::fprintf(stderr, "yarnloom: %s\n", qPrintable(message));
+    } else {
+      GetDialogs().ShowError(nullptr, message);
+    }
+  }
   return dv::Application::ExitInstance();
 }
 

@@ -2,6 +2,7 @@
 #include "app/yarnloom_view.h"
 
 #include <array>
+#include <cstdio>
 #include <string_view>
 
 #include "app/resources.h"
@@ -24,6 +25,9 @@ static_assert(kNoHorizontalScrolling == ~(dv::kStyleHScroll | dv::kStyleAutoHScr
 
 CMyYarnloomView::CMyYarnloomView() {
   LoadVisitCounts();
+  if (!VisitCountsMessage().empty()) {
+    std::fprintf(stderr, "yarnloom: %s\n", VisitCountsMessage().c_str());
+  }
 }
 
 bool CMyYarnloomView::PreCreateWindow(dv::CreateStruct& cs) {

@@ -1,6 +1,8 @@
 // The commands of yarnloom-cli: run, check and graph.
 #include "cli/commands.h"
 
+#include <signal.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -12,6 +14,7 @@
 
 #include "app/visit_counts.h"
 #include "cli/coverage.h"
+#include "cli/stop_signals.h"
 #include "cli/trace.h"
 #include "codec/cp932.h"
 #include "compiler/builtin_provenance.h"
@@ -196,7 +199,11 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
   // The window's order: the counts are loaded once, then the runs, then the counts are saved.
   VisitCountsSettings settings;
   PrepareRuns(options.seed, options.countsFile, settings);
-  for (int64_t run = 0; run < options.runs; ++run) {
+  if (!VisitCountsMessage().empty()) {
+    err << "yarnloom-cli: warning: " << VisitCountsMessage() << "\n";
+  }
+  const StopSignals signals;
+  for (int64_t run = 0; run < options.runs && out && StopSignals::StopRequested() == 0; ++run) {
     if (run > 0) {
       out.put(kFormFeed);
     }
@@ -207,16 +214,27 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
     WriteStory(options.utf8, out);
   }
   out.flush();
-  bool failed = false;
+  const bool written = static_cast<bool>(out);
   if (trace && !traceStream.flush()) {
     err << "yarnloom-cli: cannot write the trace file " << *options.traceFile << "\n";
-    failed = true;
+    SaveVisitCounts();
+    return kExitScenarioError;
   }
   if (!SaveVisitCounts()) {
-    err << "yarnloom-cli: cannot write the counts file " << settings.file.string() << "\n";
-    failed = true;
+    err << "yarnloom-cli: " << VisitCountsMessage() << "\n";
+    return kExitScenarioError;
   }
-  return failed ? kExitScenarioError : kExitSuccess;
+  if (StopSignals::OutputClosed()) {
+    return kExitSignalBase + SIGPIPE;  // the reader has all it wanted: nothing to report
+  }
+  if (!written) {
+    err << "yarnloom-cli: cannot write the stories to the output\n";
+    return kExitScenarioError;
+  }
+  if (const int signal = StopSignals::StopRequested(); signal != 0) {
+    return kExitSignalBase + signal;
+  }
+  return kExitSuccess;
 }
 
 int Coverage(const CoverageOptions& options, std::ostream& out, std::ostream& err) {

@@ -13,6 +13,9 @@ namespace yarnloom::cli {
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitScenarioError = 1;  // also a counts file that cannot be written
 inline constexpr int kExitUsageError = 2;
+// A run stopped by a signal (SIGINT 130, SIGTERM 143) or by its closed output (141, as SIGPIPE):
+// 128 plus the signal's number, as a shell reports a process that signal ended.
+inline constexpr int kExitSignalBase = 128;
 
 struct RunOptions {
   std::vector<std::string> scenarioFiles;  // empty: the built-in scenario
@@ -35,7 +38,9 @@ struct CoverageOptions {
   bool progress = false;                  // a progress bar on err while the stories run
 };
 
-// Generates the stories to out, one form feed between two of them. Messages go to err.
+// Generates the stories to out, one form feed between two of them. Messages go to err. SIGINT or
+// SIGTERM ends the run after the story being written, and a closed output ends it at once, quietly;
+// either way the counts are saved.
 int Run(const RunOptions& options, std::ostream& out, std::ostream& err);
 
 // Runs the stories and reports what the scenario never reached, in the chosen format, to out or

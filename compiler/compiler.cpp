@@ -1,10 +1,8 @@
 // The scenario compiler: parses every file, then checks the scenario as a whole.
 #include "compiler/compiler.h"
 
-#include <fstream>
 #include <map>
 #include <queue>
-#include <sstream>
 #include <unordered_map>
 #include <utility>
 
@@ -14,6 +12,7 @@
 #include "compiler/scenario_lint.h"
 #include "engine/directive.h"
 #include "engine/limits.h"
+#include "fileio/files.h"
 
 namespace yarnloom::compiler {
 namespace {
@@ -280,33 +279,49 @@ CompileResult CompileSources(const std::vector<SourceFile>& files) {
   return result;
 }
 
-// Why a path cannot be read as a scenario file, or an empty string when it can.
-std::string UnreadableReason(const std::filesystem::path& path, const std::ifstream& in) {
-  std::error_code error;
-  if (!std::filesystem::exists(path, error)) {
-    return "no such file";
+namespace {
+
+// Reads one source file within what is left of the scenario's bound; the reason it cannot be read
+// goes to reason instead.
+std::string ReadSource(const std::filesystem::path& path, int64_t& bytesLeft, std::string& reason) {
+  const fileio::ReadResult read = fileio::ReadBoundedFile(path, bytesLeft);
+  switch (read.status) {
+    case fileio::ReadResult::Status::kOk:
+      bytesLeft -= static_cast<int64_t>(read.bytes.size());
+      return read.bytes;
+    case fileio::ReadResult::Status::kMissing:
+      reason = "no such file";
+      break;
+    case fileio::ReadResult::Status::kNotRegular:
+      reason = "it is " + read.kind + ", not a regular file";
+      break;
+    case fileio::ReadResult::Status::kTooLarge:
+      reason = "a scenario's files may hold " + std::to_string(kMaxScenarioBytes) +
+               " bytes in all, and this one is over what is left of that (" +
+               std::to_string(bytesLeft) + " bytes)";
+      break;
+    case fileio::ReadResult::Status::kFailed:
+      reason = fileio::DescribeFailure(*read.failure);
+      break;
   }
-  if (std::filesystem::is_directory(path, error)) {
-    return "it is a folder, not a file";
-  }
-  return in ? std::string() : "cannot open it";
+  return {};
 }
+
+}  // namespace
 
 CompileResult CompileFiles(const std::vector<std::filesystem::path>& paths) {
   std::vector<SourceFile> files;
   std::vector<Diagnostic> readErrors;
+  int64_t bytesLeft = kMaxScenarioBytes;
   for (const std::filesystem::path& path : paths) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string reason = UnreadableReason(path, in);
-    std::ostringstream text;
-    if (reason.empty()) {
-      text << in.rdbuf();
-    } else {
+    std::string reason;
+    std::string text = ReadSource(path, bytesLeft, reason);
+    if (!reason.empty()) {
       readErrors.push_back({Severity::kError,
                             {static_cast<int32_t>(files.size()), 1, 1},
                             "cannot read the file: " + reason});
     }
-    files.push_back({path.string(), text.str()});
+    files.push_back({path.string(), std::move(text)});
   }
   if (!readErrors.empty()) {
     // Whatever else would be reported (missing scenes, unknown names) may only follow from the

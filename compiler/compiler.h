@@ -1,12 +1,14 @@
 // The scenario compiler: *.scenario source files to the scene list the tables are built from.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "compiler/diagnostic.h"
 #include "compiler/provenance.h"
+#include "engine/limits.h"
 #include "engine/scenario_store.h"
 
 namespace yarnloom::compiler {
@@ -30,7 +32,15 @@ struct CompileResult {
 // Compiles the files as one scenario: the scenes of all of them together are numbered 1 to N.
 CompileResult CompileSources(const std::vector<SourceFile>& files);
 
-// Reads and compiles the files; a file that cannot be read is an error at its line 1.
+// The most bytes of source one scenario may hold, all its files together: the most scenes the
+// engine holds (kMaxScenes), each with a line work buffer's worth of text (kWorkBufferBytes), so
+// 40,960,000 bytes. The full-scale scenario averages under 300 bytes a scene; a scenario near this
+// bound compiles within a few hundred megabytes. A file past it is refused before it is read to
+// the end.
+inline constexpr int64_t kMaxScenarioBytes = int64_t{kMaxScenes} * kWorkBufferBytes;
+
+// Reads and compiles the files; a file that cannot be read (missing, a folder, a FIFO or device,
+// past kMaxScenarioBytes) is an error at its line 1.
 CompileResult CompileFiles(const std::vector<std::filesystem::path>& paths);
 
 }  // namespace yarnloom::compiler

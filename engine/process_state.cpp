@@ -11,6 +11,7 @@ void ResetEngineState() {
   ResetVariableTable();
   ResetSceneState();
   ResetRandom();
+  LimitStorySteps(kStepsPerRun);
   const int32_t scenes = CountScenes();
   for (int32_t scene = 1; scene <= scenes; ++scene) {
     SceneTable[scene]->cursor = 0;

@@ -16,6 +16,14 @@ namespace {
 
 StoryObserver* ActiveStoryObserver = nullptr;
 
+namespace story_walk {
+int32_t stepLimit = kStepsPerRun;
+}  // namespace story_walk
+
+void LimitStorySteps(int32_t steps) {
+  story_walk::stepLimit = steps < 1 ? 1 : (steps > kStepsPerRun ? kStepsPerRun : steps);
+}
+
 void SetStoryObserver(StoryObserver* observer) {
   ActiveStoryObserver = observer;
 }

@@ -24,6 +24,9 @@ namespace story_walk {
 // The observer of the story being run; read only by the observed copy of the walk.
 extern StoryObserver* runObserver;
 
+// Steps one run may take: kStepsPerRun unless LimitStorySteps lowered it.
+extern int32_t stepLimit;
+
 // Runs the observed copy of the walk with ActiveStoryObserver, which must be set.
 void RunObservedStory(const char* startText);
 
@@ -314,7 +317,7 @@ void RunStoryWith(const char* startText) {
   if constexpr (kObserved) {
     runObserver->SceneEntered(walk.current, SceneEntry::kStart);
   }
-  for (int32_t step = 0; step < kStepsPerRun; ++step) {
+  for (int32_t step = 0; step < story_walk::stepLimit; ++step) {
     const Line line = FindLine<kObserved>(walk);
     if (line == nullptr) {
       return;

@@ -32,7 +32,7 @@ const ScenarioStore& TwelveScenes() {
 
 std::filesystem::path CountsFile() {
   static const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("yarnloom-counts-fuzz-" + std::to_string(getpid()));
+      fuzz::ScratchFolder() / ("yarnloom-counts-fuzz-" + std::to_string(getpid()));
   return path;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace yarnloom::fuzz {
@@ -26,6 +27,16 @@ namespace yarnloom::fuzz {
   } while (false)
 
 namespace yarnloom::fuzz {
+
+// A folder for the files a target writes: memory-backed where there is one, so that the flushes a
+// save makes cost nothing and the time goes into the code under test.
+inline std::filesystem::path ScratchFolder() {
+  std::error_code error;
+  if (std::filesystem::is_directory("/dev/shm", error)) {
+    return "/dev/shm";
+  }
+  return std::filesystem::temp_directory_path();
+}
 
 // Takes values from the front of the fuzz input. Past its end every read gives 0 or empty text,
 // so any input, however short, describes something.

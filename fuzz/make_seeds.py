@@ -8,6 +8,7 @@ import hashlib
 import os
 import re
 import shutil
+import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CORPUS = os.path.join(ROOT, "fuzz", "corpus")
@@ -63,10 +64,10 @@ def write(name, data):
         seed.write(data)
 
 
-def story_input(scenes, start=b"", start_scene=0):
-    """The story target's input format (see fuzz/story_fuzzer.cpp)."""
+def story_input(scenes, start=b"", start_scene=0, steps=0xFF):
+    """The story target's input format (see fuzz/story_fuzzer.cpp); steps 0xFF is the longest walk."""
     count = len(scenes)
-    out = bytearray([count - 7, start_scene])
+    out = bytearray([steps, count - 7, start_scene])
     if start_scene == 0:
         out += start + b"\n"
     for scene in scenes:
@@ -121,6 +122,8 @@ def story_seeds(scenes):
     write("story", story_input(tiny, b"seven"))
     write("story", story_input(tiny, start_scene=7))
     write("story", story_input(first, start_scene=4))
+    write("story", story_input(first, steps=40))
+    write("story", story_input(tiny, steps=5))
 
 
 def counts_seeds():
@@ -131,6 +134,19 @@ def counts_seeds():
         b"+5 -5\n" * 11, b"x\n", b"7\n" * 11, rows + b"trailing words",
     ]:
         write("counts", seed)
+
+
+def counts_merge_seeds():
+    """Input format in fuzz/counts_merge_fuzzer.cpp: 12 scenes, so 11 rows."""
+    rows = b"".join(b"%12d%12d\r\n" % (n * 3, n) for n in range(1, 12))
+    visits = bytes([0, 1, 0, 2, 0, 0, 0, 3]) * 11
+    for file, other in [
+        (rows, b"\x00"), (b"", b"\x00"), (b"junk", b"\x00"), (rows, b"\x03"),
+        (rows, b"\x02junk\xff"), (rows, b"\x02" + rows + b"\xff"),
+        (rows, b"\x01" + b"".join(bytes([0, 0, 0, n, 0, 0, 0, 1, n % 4]) for n in range(11))),
+        (b"%12d%12d\r\n" % (2147483647, 2147483647) * 11, b"\x00"),
+    ]:
+        write("counts_merge", bytes([12 - 7]) + file + b"\xff" + other + visits)
 
 
 def codec_seeds(scenes):
@@ -175,14 +191,19 @@ def compiler_seeds():
 
 
 def main():
-    if os.path.isdir(CORPUS):
-        shutil.rmtree(CORPUS)
+    """make_seeds.py [TARGET...]: rewrites those targets' folders (default all) from scratch,
+    dropping whatever a campaign kept there; run it when a target's input format changes."""
     scenes = read_scenario()
-    line_seeds(scenes)
-    story_seeds(scenes)
-    counts_seeds()
-    codec_seeds(scenes)
-    compiler_seeds()
+    writers = {
+        "line": lambda: line_seeds(scenes), "story": lambda: story_seeds(scenes),
+        "counts": counts_seeds, "counts_merge": counts_merge_seeds,
+        "codec": lambda: codec_seeds(scenes), "compiler": compiler_seeds,
+    }
+    for name in sys.argv[1:] or list(writers):
+        folder = os.path.join(CORPUS, name)
+        if os.path.isdir(folder):
+            shutil.rmtree(folder)
+        writers[name]()
 
 
 if __name__ == "__main__":

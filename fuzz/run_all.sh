@@ -9,23 +9,16 @@
 # from then on. Commit it with the fix. Exit status 1 when any target failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source fuzz/options.sh
 
 seconds=${1:-60}
 shift || true
 build=${YARNLOOM_FUZZ_BUILD:-build-fuzz}
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(line story counts codec compiler)
+  targets=("${YARNLOOM_ALL_FUZZ_TARGETS[@]}")
 fi
-
-launcher=()
-if command -v ccache >/dev/null 2>&1; then
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
-cmake -S . -B "$build" -G Ninja "${launcher[@]}" -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYARNLOOM_SANITIZE=ON -DYARNLOOM_BUILD_FUZZ=ON \
-  -DYARNLOOM_BUILD_TESTS=OFF -DYARNLOOM_BUILD_WINDOW=OFF -DYARNLOOM_WERROR=ON >/dev/null
-cmake --build "$build" --target "${targets[@]/#/fuzz_}"
+fuzz_configure_and_build "$build" "${targets[@]}"
 
 failed=()
 for target in "${targets[@]}"; do
@@ -34,16 +27,13 @@ for target in "${targets[@]}"; do
   mkdir -p "$work" "fuzz/crashes/$target"
   options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
            -artifact_prefix="fuzz/crashes/$target/")
-  case "$target" in
-    line | story) options+=(-dict=fuzz/markup.dict) ;;
-    compiler | counts) options+=(-dict="fuzz/$target.dict") ;;
-  esac
+  mapfile -t -O "${#options[@]}" options < <(fuzz_options "$target")
   if ! "$build/fuzz/fuzz_$target" "${options[@]}" "$work" "fuzz/corpus/$target" \
       >"$build/fuzz_$target.log" 2>&1; then
     failed+=("$target")
     tail -n 40 "$build/fuzz_$target.log"
   fi
-  grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::peak_rss_mb)' \
+  grep -E '^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units|stat::peak_rss_mb)' \
     "$build/fuzz_$target.log" || true
 done
 

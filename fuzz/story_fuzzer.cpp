@@ -1,8 +1,13 @@
 // RunStory on a small scenario built from the fuzz input, kept inside the scenario model: scenes
 // 1 to N with N from 7 to 32, link targets 0 to N, lines NUL-free. Lines are kept short (the line
-// target covers long ones), so that the time goes into walks rather than into long lines.
+// target covers long ones) and walks are short unless the input asks for a long one, so that the
+// time goes into many different walks rather than into a few long ones: a story is at most
+// steps * (kLineBytes + 4) bytes.
 //
 // Input, with texts ended by a line feed byte (see fuzz_support.h):
+//   byte          the steps each run may take: below 240, 1 + byte % 96 (short walks); 240 and
+//                 above, 256 << (byte % 5), up to the engine's own kStepsPerRun (long walks, for
+//                 the return stack's wrap, the variable table and a story buffer filling up)
 //   byte          N - 7 (modulo 26)
 //   byte          0: a start text follows; k > 0: the start text is the name of scene
 //                 (k - 1) modulo N + 1 (scene 7 included, whose calls end the run on return)
@@ -15,6 +20,7 @@
 //                           text the condition
 // Two runs follow each other, so the second meets the visit counts and the indent request the
 // first left behind.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -32,6 +38,15 @@ constexpr int32_t kSceneChoices = 26;
 constexpr size_t kNameBytes = 32;
 constexpr size_t kConditionBytes = 64;
 constexpr size_t kLineBytes = 160;
+constexpr uint8_t kFirstLongWalk = 240;
+constexpr int32_t kShortWalkSteps = 96;
+
+int32_t StepsOf(uint8_t choice) {
+  if (choice < kFirstLongWalk) {
+    return 1 + choice % kShortWalkSteps;
+  }
+  return std::min<int32_t>(256 << (choice % 5), kStepsPerRun);
+}
 
 std::vector<SceneSource> ReadScenes(fuzz::InputReader& input, int32_t sceneCount) {
   std::vector<SceneSource> scenes(static_cast<size_t>(sceneCount));
@@ -63,6 +78,7 @@ std::vector<SceneSource> ReadScenes(fuzz::InputReader& input, int32_t sceneCount
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::InputReader input(data, size);
+  const int32_t steps = StepsOf(input.Byte());
   const int32_t sceneCount = kFewestScenes + input.Below(kSceneChoices);
   const uint8_t startScene = input.Byte();
   std::string startText = startScene == 0 ? input.Text(kStartTextBytes - 1) : std::string();
@@ -72,6 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   store.Activate();
   ResetEngineState();
+  LimitStorySteps(steps);
   int64_t visitsBefore = 0;
   for (int run = 0; run < 2; ++run) {
     RunStory(startText.c_str());

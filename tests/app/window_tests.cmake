@@ -12,6 +12,9 @@ if(YARNLOOM_BUILD_WINDOW)
     add_executable(app_${name} ${source})
     set_target_properties(app_${name} PROPERTIES AUTOMOC ON)
     target_link_libraries(app_${name} PRIVATE yarnloom_window_test_support)
+    # The program itself, for tests that run it as a process of its own.
+    target_compile_definitions(app_${name} PRIVATE YARNLOOM_WINDOW="$<TARGET_FILE:yarnloom>")
+    add_dependencies(app_${name} yarnloom)
     yarnloom_warnings(app_${name})
     add_test(NAME app.${name} COMMAND app_${name})
     set_tests_properties(app.${name} PROPERTIES

@@ -1,11 +1,18 @@
 // The compiler's errors and warnings: exact message and position for each broken source.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/limits.h"
+#include "fileio/system.h"
 #include "tests/compiler/compile_helpers.h"
 
 namespace yarnloom::test {
@@ -219,6 +226,67 @@ TEST(ScenarioErrors, ReportsAFileThatCannotBeRead) {
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(compiler::FormatDiagnostic(result.diagnostics.front(), result.fileNames),
             "no/such/file.scenario:1:1: error: cannot read the file: no such file");
+}
+
+// Sources that never end, block or are too large are refused at once, by what they are or by
+// their size, naming the file and the bound.
+TEST(ScenarioErrors, RefusesSourcesThatAreNoRegularFileOrTooLarge) {
+  namespace fs = std::filesystem;
+  const fs::path folder =
+      fs::temp_directory_path() / ("yarnloom-sources-" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder / "a folder");
+  ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+  const auto sparse = [&](const char* name, int64_t size) {
+    const fs::path path = folder / name;
+    std::ofstream(path).put('s');
+    fs::resize_file(path, static_cast<uintmax_t>(size));
+    return path;
+  };
+  const fs::path small = folder / "small.scenario";
+  std::ofstream(small) << "scene 1 a\n";
+  const std::string limit = std::to_string(compiler::kMaxScenarioBytes);
+  struct Case {
+    std::vector<fs::path> files;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{folder / "a folder"}, "it is a folder, not a regular file"},
+      {{folder / "fifo"}, "it is a FIFO, not a regular file"},
+      {{"/dev/zero"}, "it is a character device, not a regular file"},
+      {{sparse("huge.scenario", compiler::kMaxScenarioBytes + 1)},
+       "a scenario's files may hold " + limit + " bytes in all, and this one is over what is " +
+           "left of that (" + limit + " bytes)"},
+      {{small, sparse("rest.scenario", compiler::kMaxScenarioBytes - 5)},
+       "a scenario's files may hold " + limit + " bytes in all, and this one is over what is " +
+           "left of that (" + std::to_string(compiler::kMaxScenarioBytes - 10) + " bytes)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.files.back().string());
+    const compiler::CompileResult result = compiler::CompileFiles(c.files);
+    ASSERT_EQ(result.diagnostics.size(), 1u);
+    EXPECT_EQ(compiler::FormatDiagnostic(result.diagnostics.front(), result.fileNames),
+              c.files.back().string() + ":1:1: error: cannot read the file: " + c.message);
+  }
+  fs::remove_all(folder);
+}
+
+TEST(ScenarioErrors, ASourceWhoseReadFailsPartWayIsReportedNotCompiledInPart) {
+  namespace fs = std::filesystem;
+  const fs::path source =
+      fs::temp_directory_path() / ("yarnloom-source-" + std::to_string(getpid()) + ".scenario");
+  std::ofstream(source) << "scene 1 a\nline one\n" << std::string(100000, '#') << "\n";
+  for (const int64_t bytesFirst : {int64_t{0}, int64_t{12}, int64_t{65536}}) {
+    SCOPED_TRACE(bytesFirst);
+    fileio::InjectFault(fileio::Fault{fileio::Step::kRead, EIO, bytesFirst});
+    const compiler::CompileResult result = compiler::CompileFiles({source});
+    fileio::InjectFault(std::nullopt);
+    EXPECT_TRUE(result.scenes.empty());
+    EXPECT_EQ(result.FormatMessages(), source.string() +
+                                           ":1:1: error: cannot read the file: " + "cannot read " +
+                                           source.string() + ": " + std::strerror(EIO) + "\n");
+  }
+  fs::remove(source);
 }
 
 std::vector<MessageCase> WarningCases() {

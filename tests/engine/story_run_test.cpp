@@ -202,6 +202,36 @@ TEST(RunStory, TheStepLimitEndsTheRunMidSceneAndDropsThePendingFragment) {
   }
 }
 
+TEST(RunStory, ALoweredStepLimitEndsRunsEarlierUntilTheEngineIsReset) {
+  std::vector<SceneSource> scenes = Base();
+  scenes[0].links = {};
+  scenes[5].lines = {"終わり", "/"};
+  scenes[5].links = {};
+  test::Fixture fixture(scenes);
+  struct Case {
+    int32_t asked;
+    int32_t steps;  // the limit that holds
+  };
+  for (const Case& c :
+       {Case{6, 6}, Case{1, 1}, Case{0, 1}, Case{-5, 1}, Case{kStepsPerRun + 1, kStepsPerRun}}) {
+    SCOPED_TRACE(c.asked);
+    LimitStorySteps(c.asked);
+    RunStory("");
+    std::string expected;
+    for (int32_t i = 0; i < c.steps / 2; ++i) {
+      expected += "終わり\r\n\r\n";
+    }
+    if (c.steps % 2 == 1) {
+      expected += "終わり\r\n";
+    }
+    EXPECT_EQ(StoryUtf8(), expected);
+  }
+  LimitStorySteps(3);
+  ResetEngineState();
+  RunStory("");
+  EXPECT_EQ(test::Story().size(), test::Sjis("終わり\r\n\r\n").size() * kStepsPerRun / 2);
+}
+
 TEST(RunStory, AHundredSceneChangesWithoutALineEndTheRun) {
   // Scene 1 and scenes 8, 9, ... have no lines and link onwards; the first scene with a line is
   // reached after `changes` scene changes in one step.

@@ -1,0 +1,34 @@
+# libFuzzer options per target, shared by run_all.sh and campaign.sh (sourced, not run).
+#
+# Inputs are kept small: every target builds what it tests from a few hundred bytes (the story
+# target a whole scenario of up to 32 scenes), and longer inputs only cost time per execution.
+
+# Every target, in the order the scripts run them.
+YARNLOOM_ALL_FUZZ_TARGETS=(line story counts counts_merge codec compiler)
+
+# fuzz_options TARGET: prints the target's own options, one per line.
+fuzz_options() {
+  case "$1" in
+    line) printf '%s\n' -dict=fuzz/markup.dict -max_len=4096 ;;
+    story) printf '%s\n' -dict=fuzz/markup.dict -max_len=1024 ;;
+    counts) printf '%s\n' -dict=fuzz/counts.dict -max_len=1024 ;;
+    counts_merge) printf '%s\n' -dict=fuzz/counts.dict -max_len=1024 ;;
+    codec) printf '%s\n' -max_len=4096 ;;
+    compiler) printf '%s\n' -dict=fuzz/compiler.dict -max_len=4096 ;;
+  esac
+}
+
+# fuzz_configure_and_build BUILD TARGET...: the clang, ASan and UBSan build of the targets.
+fuzz_configure_and_build() {
+  local build=$1
+  shift
+  local launcher=()
+  if command -v ccache >/dev/null 2>&1; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
+  cmake -S . -B "$build" -G Ninja "${launcher[@]}" -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYARNLOOM_SANITIZE=ON -DYARNLOOM_BUILD_FUZZ=ON \
+    -DYARNLOOM_BUILD_TESTS=OFF -DYARNLOOM_BUILD_WINDOW=OFF -DYARNLOOM_WERROR=ON >/dev/null
+  local names=("$@")
+  cmake --build "$build" --target "${names[@]/#/fuzz_}"
+}

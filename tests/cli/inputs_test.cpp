@@ -1,0 +1,89 @@
+// yarnloom-cli on inputs that never end, block or are too large: each is refused at once, with a
+// message naming the file and the reason, and a counts file it could not read is left alone.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/cli/running_cli.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using yarnloom::test::ReadFile;
+using yarnloom::test::RunningCli;
+
+class CliInputs : public testing::Test {
+ protected:
+  void SetUp() override {
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    folder_ = fs::path(testing::TempDir()) /
+              (std::string("yarnloom_cli_inputs_") + info->name() + "_" + std::to_string(getpid()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    EXPECT_EQ(::mkfifo((folder_ / "fifo").c_str(), 0600), 0);  // nobody ever writes to it
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  struct Ended {
+    int status;
+    std::string out;
+    std::string err;
+  };
+  Ended Run(const std::vector<std::string>& args) const {
+    RunningCli cli(folder_, args);
+    cli.ReadToEnd();
+    const int status = cli.Wait();  // a minute at most: past that it is reported as a hang
+    return {status, cli.output, ReadFile(folder_ / "stderr.txt")};
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(CliInputs, ScenarioSourcesThatNeverEndOrBlockAreRefusedByWhatTheyAre) {
+  const std::string fifo = (folder_ / "fifo").string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string messages;  // on the standard error, as every command's messages
+  };
+  const std::vector<Case> cases = {
+      {{"check", "/dev/zero"},
+       "/dev/zero:1:1: error: cannot read the file: it is a character device, not a regular "
+       "file\n"},
+      {{"check", fifo},
+       fifo + ":1:1: error: cannot read the file: it is a FIFO, not a regular file\n"},
+      {{"graph", "/dev/urandom"},
+       "/dev/urandom:1:1: error: cannot read the file: it is a character device, not a regular "
+       "file\n"},
+      {{"run", "--scenario", fifo},
+       fifo + ":1:1: error: cannot read the file: it is a FIFO, not a regular file\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const Ended ended = Run(c.args);
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_EQ(ended.err, c.messages);
+  }
+}
+
+TEST_F(CliInputs, ACountsFileThatCannotBeReadIsNeitherWaitedForNorReplaced) {
+  const fs::path huge = folder_ / "huge.dat";
+  { std::ofstream(huge) << "1 1\n"; }
+  fs::resize_file(huge, 2u << 20);  // over the bound for counts files
+  for (const fs::path& counts : {folder_ / "fifo", fs::path("/dev/zero"), huge}) {
+    SCOPED_TRACE(counts.string());
+    const Ended ended = Run({"run", "--seed", "3", "--counts", counts.string()});
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_FALSE(ended.out.empty());  // the story is still told
+    EXPECT_NE(ended.err.find("yarnloom-cli: warning: the counts file " + counts.string()),
+              std::string::npos)
+        << ended.err;
+    EXPECT_NE(ended.err.find("; it was left as it is\n"), std::string::npos) << ended.err;
+  }
+  EXPECT_TRUE(fs::is_fifo(folder_ / "fifo"));
+  EXPECT_EQ(fs::file_size(huge), 2u << 20);
+}
+
+}  // namespace
