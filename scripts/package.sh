@@ -15,4 +15,4 @@ build=${1:-build-package}
   rm -f "$build"/yarnloom_*.deb
   (cd "$build" && cpack -G DEB)
 } >&2
-ls "$PWD/$build"/yarnloom_*.deb
+ls "$(cd "$build" && pwd)"/yarnloom_*.deb
