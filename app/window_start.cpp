@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/visit_counts.h"
 #include "compiler/compiler.h"
+#include "session/visit_counts.h"
 
 namespace yarnloom {
 namespace {

@@ -10,8 +10,8 @@
 #include <ostream>
 
 #include "app/dv_dialogs.h"
-#include "app/visit_counts.h"
 #include "engine/scenario_store.h"
+#include "session/visit_counts.h"
 
 namespace yarnloom {
 

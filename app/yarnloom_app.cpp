@@ -9,9 +9,9 @@
 #include "app/qt_translations.h"
 #include "app/resources.h"
 #include "app/version_info_dlg.h"
-#include "app/visit_counts.h"
 #include "app/yarnloom_doc.h"
 #include "app/yarnloom_view.h"
+#include "session/visit_counts.h"
 
 namespace yarnloom {
 

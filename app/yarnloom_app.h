@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/dv_application.h"
-#include "engine/limits.h"
+#include "base/limits.h"
 
 namespace yarnloom {
 

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "app/resources.h"
-#include "app/visit_counts.h"
 #include "app/yarnloom_app.h"
 #include "engine/story.h"
+#include "session/visit_counts.h"
 
 namespace yarnloom {
 namespace {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_classes.h"
 #include "bench/bench_support.h"
 #include "engine/links.h"
 #include "engine/story.h"
 #include "expr/variables.h"
-#include "render/alternatives.h"
-#include "render/bytes.h"
-#include "render/renderer.h"
+#include "markup/alternatives.h"
+#include "markup/renderer.h"
 
 namespace yarnloom::bench {
 namespace {

@@ -12,7 +12,8 @@
 #include <cstdio>
 #include <sstream>
 
-#include "app/visit_counts.h"
+#include "base/observer.h"
+#include "base/story_text.h"
 #include "cli/coverage.h"
 #include "cli/stop_signals.h"
 #include "cli/trace.h"
@@ -22,11 +23,10 @@
 #include "compiler/graph.h"
 #include "compiler/statistics.h"
 #include "engine/builtin_scenario.h"
-#include "engine/observer.h"
 #include "engine/scenario.h"
 #include "engine/scenario_store.h"
 #include "engine/story.h"
-#include "render/story_text.h"
+#include "session/visit_counts.h"
 
 namespace yarnloom::cli {
 namespace {

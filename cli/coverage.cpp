@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <string_view>
 
+#include "base/byte_classes.h"
 #include "codec/cp932.h"
 #include "engine/links.h"
 #include "engine/scenario.h"
 #include "expr/condition.h"
-#include "render/alternatives.h"
-#include "render/bytes.h"
+#include "markup/alternatives.h"
 
 namespace yarnloom::cli {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "base/observer.h"
 #include "compiler/provenance.h"
-#include "engine/observer.h"
 
 namespace yarnloom::cli {
 

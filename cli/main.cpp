@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "base/limits.h"
 #include "cli/commands.h"
 #include "codec/cp932.h"
-#include "engine/limits.h"
 #include "yarnloom_version.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/random.h"
 #include "cli/json_text.h"
 #include "engine/links.h"
-#include "engine/random.h"
 #include "engine/return_stack.h"
 #include "engine/scenario.h"
 

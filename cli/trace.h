@@ -17,8 +17,8 @@
 #include <cstdint>
 #include <ostream>
 
+#include "base/observer.h"
 #include "compiler/provenance.h"
-#include "engine/observer.h"
 
 namespace yarnloom::cli {
 

@@ -6,12 +6,12 @@
 #include <unordered_map>
 #include <utility>
 
+#include "base/limits.h"
 #include "codec/cp932.h"
 #include "compiler/directive_scan.h"
 #include "compiler/parser.h"
 #include "compiler/scenario_lint.h"
 #include "engine/directive.h"
-#include "engine/limits.h"
 #include "fileio/files.h"
 
 namespace yarnloom::compiler {

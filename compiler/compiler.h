@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/limits.h"
 #include "compiler/diagnostic.h"
 #include "compiler/provenance.h"
-#include "engine/limits.h"
 #include "engine/scenario_store.h"
 
 namespace yarnloom::compiler {

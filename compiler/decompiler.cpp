@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
+#include "base/byte_classes.h"
 #include "codec/cp932.h"
-#include "render/bytes.h"
 
 namespace yarnloom::compiler {
 namespace {

@@ -5,9 +5,9 @@
 #include <array>
 #include <cstring>
 
+#include "base/byte_classes.h"
+#include "base/limits.h"
 #include "engine/directive.h"
-#include "engine/limits.h"
-#include "render/bytes.h"
 
 namespace yarnloom::compiler {
 namespace {

@@ -16,12 +16,12 @@
 #include <tuple>
 #include <utility>
 
+#include "base/byte_classes.h"
+#include "base/limits.h"
 #include "codec/cp932.h"
 #include "compiler/directive_scan.h"
 #include "compiler/text_converter.h"
-#include "engine/limits.h"
 #include "expr/variables.h"
-#include "render/bytes.h"
 
 namespace yarnloom::compiler {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "engine/limits.h"
+#include "base/limits.h"
 
 namespace yarnloom::compiler {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
+#include "base/limits.h"
 #include "codec/cp932.h"
-#include "engine/limits.h"
 
 namespace yarnloom::compiler {
 namespace {

@@ -1,11 +1,11 @@
 // Directive lines: picks the alternative whose condition holds and turns its token into a scene.
 #include "engine/directive.h"
 
-#include "engine/limits.h"
-#include "engine/observer.h"
+#include "base/limits.h"
+#include "base/observer.h"
+#include "base/story_text.h"
 #include "engine/scenario.h"
 #include "expr/condition.h"
-#include "render/story_text.h"
 
 namespace yarnloom {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "engine/random.h"
+#include "base/byte_classes.h"
+#include "base/random.h"
 #include "expr/condition.h"
-#include "render/bytes.h"
 
 namespace yarnloom {
 namespace {

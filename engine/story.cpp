@@ -14,18 +14,12 @@ namespace {
 
 }  // namespace
 
-StoryObserver* ActiveStoryObserver = nullptr;
-
 namespace story_walk {
 int32_t stepLimit = kStepsPerRun;
 }  // namespace story_walk
 
 void LimitStorySteps(int32_t steps) {
   story_walk::stepLimit = steps < 1 ? 1 : (steps > kStepsPerRun ? kStepsPerRun : steps);
-}
-
-void SetStoryObserver(StoryObserver* observer) {
-  ActiveStoryObserver = observer;
 }
 
 void RunStory(const char* startText) {

@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
-#include "engine/limits.h"
-#include "engine/random.h"
+#include "base/limits.h"
+#include "base/random.h"
+#include "base/story_text.h"
 #include "engine/scenario.h"
-#include "render/story_text.h"
 
 namespace yarnloom {
 

@@ -8,15 +8,15 @@
 #include <climits>
 #include <cstring>
 
+#include "base/observer.h"
+#include "base/random.h"
 #include "engine/directive.h"
 #include "engine/links.h"
-#include "engine/observer.h"
-#include "engine/random.h"
 #include "engine/return_stack.h"
 #include "engine/story.h"
 #include "expr/variables.h"
-#include "render/alternatives.h"
-#include "render/renderer.h"
+#include "markup/alternatives.h"
+#include "markup/renderer.h"
 
 namespace yarnloom {
 namespace story_walk {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <system_error>
 
-#include "render/bytes.h"
-#include "render/story_text.h"
+#include "base/byte_classes.h"
+#include "base/story_text.h"
 
 namespace yarnloom {
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "engine/limits.h"
+#include "base/limits.h"
 
 namespace yarnloom {
 

@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "app/visit_counts.h"
 #include "engine/scenario_store.h"
 #include "fuzz/fuzz_support.h"
+#include "session/visit_counts.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "base/random.h"
 #include "engine/directive.h"
-#include "engine/random.h"
 #include "engine/scenario_store.h"
 #include "engine/story.h"
 #include "expr/condition.h"
 #include "fuzz/engine_checks.h"
-#include "render/alternatives.h"
-#include "render/renderer.h"
+#include "markup/alternatives.h"
+#include "markup/renderer.h"
 
 namespace {
 

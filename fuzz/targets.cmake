@@ -4,8 +4,8 @@
 set(YARNLOOM_FUZZ_TARGETS line story counts counts_merge codec compiler)
 set(YARNLOOM_FUZZ_LIBS_line yarnloom_engine)
 set(YARNLOOM_FUZZ_LIBS_story yarnloom_engine)
-set(YARNLOOM_FUZZ_LIBS_counts yarnloom_counts)
-set(YARNLOOM_FUZZ_LIBS_counts_merge yarnloom_counts)
+set(YARNLOOM_FUZZ_LIBS_counts yarnloom_session)
+set(YARNLOOM_FUZZ_LIBS_counts_merge yarnloom_session)
 set(YARNLOOM_FUZZ_LIBS_codec yarnloom_codec)
 set(YARNLOOM_FUZZ_LIBS_compiler yarnloom_compiler)
 

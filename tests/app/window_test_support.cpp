@@ -16,9 +16,9 @@
 #include "app/dv_document.h"
 #include "app/dv_edit_view.h"
 #include "app/dv_frame.h"
-#include "app/visit_counts.h"
 #include "codec/cp932.h"
 #include "engine/story.h"
+#include "session/visit_counts.h"
 
 namespace yarnloom::test {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/limits.h"
+#include "base/limits.h"
 #include "fileio/system.h"
 #include "tests/compiler/compile_helpers.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/story_text.h"
 #include "engine/story.h"
-#include "render/story_text.h"
 #include "tests/compiler/compile_helpers.h"
 #include "tests/support/test_support.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/random.h"
+#include "base/random.h"
 #include "engine/story.h"
 #include "tests/compiler/compile_helpers.h"
 #include "tests/support/test_support.h"

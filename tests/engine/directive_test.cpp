@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/story_text.h"
 #include "engine/scenario.h"
 #include "expr/variables.h"
-#include "render/story_text.h"
 #include "tests/support/test_support.h"
 
 namespace yarnloom {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/random.h"
+#include "base/random.h"
 #include "expr/variables.h"
 #include "tests/engine/scene_builders.h"
 #include "tests/support/test_support.h"

@@ -1,14 +1,14 @@
 // The story observer: what a run reports, that it reports without changing the story, and that
 // the description of a link choice agrees with the choice.
-#include "engine/observer.h"
+#include "base/observer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "base/random.h"
 #include "engine/links.h"
-#include "engine/random.h"
 #include "engine/story.h"
 #include "tests/engine/scene_builders.h"
 #include "tests/support/test_support.h"

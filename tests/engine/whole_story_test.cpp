@@ -24,8 +24,7 @@ using test::To;
 // Golden stories are kept as UTF-8 (converted from the story's code page 932 bytes) with the
 // story's own CR LF line ends, under tests/engine/golden.
 std::string ReadGolden(const std::string& name) {
-  const char* root = std::getenv("YARNLOOM_TEST_DATA");
-  const std::string path = std::string(root != nullptr ? root : "tests") + "/engine/golden/" + name;
+  const std::string path = std::string(YARNLOOM_TEST_DATA) + "/engine/golden/" + name;
   std::ifstream in(path, std::ios::binary);
   EXPECT_TRUE(in.good()) << "cannot read " << path;
   std::ostringstream bytes;

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/story_text.h"
 #include "expr/variables.h"
-#include "render/story_text.h"
 #include "tests/support/test_support.h"
 
 namespace yarnloom {

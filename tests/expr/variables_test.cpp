@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "render/story_text.h"
+#include "base/story_text.h"
 #include "tests/support/test_support.h"
 
 namespace yarnloom {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "base/random.h"
+#include "base/story_text.h"
 #include "engine/builtin_scenario.h"
-#include "engine/random.h"
 #include "engine/scenario.h"
 #include "engine/story.h"
-#include "render/story_text.h"
 #include "tests/support/test_support.h"
 
 namespace yarnloom {

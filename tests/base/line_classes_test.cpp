@@ -10,14 +10,14 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/byte_classes.h"
+#include "base/random.h"
+#include "base/story_text.h"
 #include "engine/directive.h"
-#include "engine/random.h"
 #include "engine/scenario_store.h"
 #include "expr/condition.h"
-#include "render/alternatives.h"
-#include "render/bytes.h"
-#include "render/renderer.h"
-#include "render/story_text.h"
+#include "markup/alternatives.h"
+#include "markup/renderer.h"
 #include "tests/support/test_support.h"
 
 namespace yarnloom {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "render/bytes.h"
+#include "base/byte_classes.h"
 
 namespace yarnloom {
 

@@ -1,6 +1,6 @@
 // Story text assembly: appends into the fragment, the flush into the story, the repeat filter and
 // the indent request, each at its capacity.
-#include "render/story_text.h"
+#include "base/story_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Byte classes, the shared tokenizer and bounded text comparison.
-#include "render/bytes.h"
+#include "base/byte_classes.h"
 
 #include <gtest/gtest.h>
 

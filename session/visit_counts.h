@@ -1,6 +1,7 @@
 // Visit counts kept across program starts in the counts file, and the seeding of the random source.
 //
-// Shared by the window and the command line; needs nothing but the engine and the standard library.
+// Shared by the window and the command line; needs nothing but the engine, the file layer and the
+// standard library.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +9,12 @@
 #include <optional>
 #include <string>
 
-#include "engine/limits.h"
+#include "base/limits.h"
 
 namespace yarnloom {
 
+// Width of each right-aligned field of the counts file, and the most characters read for a number.
+inline constexpr int32_t kCountsFieldWidth = 12;
 // Bytes of one row of the counts file as a save writes it: two fields and CR LF.
 inline constexpr int32_t kCountsRowBytes = 2 * kCountsFieldWidth + 2;
 // The largest counts file read: four times the file a save writes for the largest scenario (a row

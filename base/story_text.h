@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/limits.h"
+#include "base/limits.h"
 
 namespace yarnloom {
 

@@ -1,12 +1,12 @@
 // The line renderer: one text line's markup into the fragment, and the flush into the story.
-#include "render/renderer.h"
+#include "markup/renderer.h"
 
 #include <cstring>
 
-#include "engine/observer.h"
+#include "base/observer.h"
+#include "base/story_text.h"
 #include "expr/condition.h"
 #include "expr/variables.h"
-#include "render/story_text.h"
 
 namespace yarnloom {
 namespace {

@@ -66,7 +66,5 @@ inline constexpr int32_t kLowestVisitsStart = INT32_MAX;
 inline constexpr int32_t kRandomRange = 32768;
 // Full-width digits PrintWideNumber prints at most.
 inline constexpr int32_t kWideDigitsPrinted = 4;
-// Width of each right-aligned field of the counts file, and the most characters read for a number.
-inline constexpr int32_t kCountsFieldWidth = 12;
 
 }  // namespace yarnloom

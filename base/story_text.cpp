@@ -1,10 +1,10 @@
 // Story text assembly: fragment, story text, repeat filter and indent request.
-#include "render/story_text.h"
+#include "base/story_text.h"
 
 #include <cstring>
 
-#include "engine/observer.h"
-#include "render/bytes.h"
+#include "base/byte_classes.h"
+#include "base/observer.h"
 
 namespace yarnloom {
 

@@ -1,5 +1,5 @@
 // Byte classes of code page 932 text, the shared tokenizer and bounded text comparison.
-#include "render/bytes.h"
+#include "base/byte_classes.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
 // The random source: the fixed generator, its seeding and the test override.
-#include "engine/random.h"
+#include "base/random.h"
 
 #include <gtest/gtest.h>
 

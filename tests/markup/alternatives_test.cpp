@@ -1,6 +1,6 @@
 // Random alternatives and groups: which alternative a draw picks, which separators are top-level,
 // how groups resolve pass by pass, and how many draws each line takes.
-#include "render/alternatives.h"
+#include "markup/alternatives.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/random.h"
+#include "base/random.h"
 #include "tests/support/test_support.h"
 
 namespace yarnloom {

@@ -1,6 +1,6 @@
 // The line renderer: the markup of a text line, what reaches the story, what stays pending, and
 // whole lines run the way the story run runs them.
-#include "render/renderer.h"
+#include "markup/renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "base/story_text.h"
 #include "expr/variables.h"
-#include "render/alternatives.h"
-#include "render/story_text.h"
+#include "markup/alternatives.h"
 #include "tests/support/test_support.h"
 
 namespace yarnloom {

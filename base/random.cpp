@@ -1,5 +1,5 @@
 // The process's random source.
-#include "engine/random.h"
+#include "base/random.h"
 
 namespace yarnloom {
 namespace {

@@ -1,12 +1,12 @@
 // Random alternatives ("a|b|c") and parenthesised groups ("(x|y)") of a text line.
-#include "render/alternatives.h"
+#include "markup/alternatives.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 
-#include "engine/observer.h"
-#include "engine/random.h"
+#include "base/observer.h"
+#include "base/random.h"
 
 namespace yarnloom {
 namespace {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/limits.h"
+#include "base/limits.h"
 
 namespace yarnloom {
 

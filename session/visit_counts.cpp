@@ -1,5 +1,5 @@
 // The counts file (visits and saves per scene) and the seeding of the random source.
-#include "app/visit_counts.h"
+#include "session/visit_counts.h"
 
 #include <algorithm>
 #include <climits>
@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/limits.h"
-#include "engine/random.h"
+#include "base/limits.h"
+#include "base/random.h"
 #include "engine/scenario.h"
 #include "fileio/files.h"
 

@@ -1,5 +1,5 @@
 // The counts file: reading, validity, writing, crash safety; and the seeding of the random source.
-#include "app/visit_counts.h"
+#include "session/visit_counts.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/random.h"
+#include "base/random.h"
 #include "engine/scenario.h"
 #include "fileio/system.h"
 #include "tests/support/test_support.h"
