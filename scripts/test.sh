@@ -12,6 +12,9 @@ install_missing_packages "${YARNLOOM_PACKAGES[@]}"
 echo "== Checking formatting"
 our_sources | xargs clang-format --dry-run --Werror
 
+echo "== Checking the layer order of includes"
+python3 scripts/check_layers.py
+
 export QT_QPA_PLATFORM=offscreen
 
 echo "== Normal build"
