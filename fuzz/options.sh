@@ -6,8 +6,8 @@
 # Callers run from the repository's root.
 source scripts/common.sh
 
-# Every target, in the order the scripts run them.
-YARNLOOM_ALL_FUZZ_TARGETS=(line story counts counts_merge codec compiler)
+# Every target, in the order the scripts run them: the names in fuzz/targets.txt.
+mapfile -t YARNLOOM_ALL_FUZZ_TARGETS < <(grep -v -E '^(#|$)' fuzz/targets.txt)
 
 # fuzz_options TARGET: prints the target's own options, one per line.
 fuzz_options() {
