@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "codec/cp932.h"
+#include "codec/utf8.h"
 #include "engine/limits.h"
 
 namespace yarnloom::compiler {
@@ -55,56 +56,21 @@ std::string PrintableExcerpt(std::string_view text, size_t maxCharacters) {
   size_t i = 0;
   size_t count = 0;
   while (i < text.size() && count < maxCharacters) {
-    char32_t codePoint = 0;
-    const size_t length = DecodeUtf8(text, i, codePoint);
-    if (length == 0 || codePoint < 0x20) {
+    const codec::Utf8Step step = codec::ReadUtf8(text, i);
+    // A malformed sequence shows one replacement character per byte, as the columns count it.
+    const size_t length = step.valid ? step.length : 1;
+    if (!step.valid || step.codePoint < 0x20) {
       out += "\xEF\xBF\xBD";
-      i += length == 0 ? 1 : length;
     } else {
       out.append(text.substr(i, length));
-      i += length;
     }
+    i += length;
     ++count;
   }
   if (i < text.size()) {
     out += "...";
   }
   return out;
-}
-
-size_t DecodeUtf8(std::string_view text, size_t index, char32_t& codePoint) {
-  const auto lead = static_cast<unsigned char>(text[index]);
-  if (lead < 0x80) {
-    codePoint = lead;
-    return 1;
-  }
-  size_t length = 0;
-  char32_t value = 0;
-  char32_t lowest = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, value = lead & 0x1F, lowest = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, value = lead & 0x0F, lowest = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, value = lead & 0x07, lowest = 0x10000;
-  } else {
-    return 0;
-  }
-  if (index + length > text.size()) {
-    return 0;
-  }
-  for (size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[index + i]);
-    if ((next & 0xC0) != 0x80) {
-      return 0;
-    }
-    value = (value << 6) | (next & 0x3F);
-  }
-  if (value < lowest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-    return 0;
-  }
-  codePoint = value;
-  return length;
 }
 
 const std::string& TextConverter::Encode(char32_t codePoint) {
@@ -170,18 +136,19 @@ ConvertedText TextConverter::Convert(std::string_view argument, SourcePosition s
         i += 4, at.column += 4;
         continue;
       }
-      char32_t escaped = 0;
-      const size_t length = DecodeUtf8(argument, i + 1, escaped);
-      const std::string shown = length == 0
+      const codec::Utf8Step escaped = codec::ReadUtf8(argument, i + 1);
+      const size_t length = escaped.valid ? escaped.length : 1;
+      const std::string shown = !escaped.valid
                                     ? ByteName(static_cast<unsigned char>(kind2))
                                     : "\"\\" + std::string(argument.substr(i + 1, length)) + "\"";
       fail("bad escape " + shown + " (only \\\\ and \\xHH are escapes)");
-      i += 1 + (length == 0 ? 1 : length), at.column += 2;
+      i += 1 + length, at.column += 2;
       continue;
     }
-    char32_t codePoint = 0;
-    const size_t length = DecodeUtf8(argument, i, codePoint);
-    if (length == 0) {
+    const codec::Utf8Step step = codec::ReadUtf8(argument, i);
+    const char32_t codePoint = step.codePoint;
+    const size_t length = step.length;
+    if (!step.valid) {
       fail("invalid UTF-8 byte " + ByteName(static_cast<unsigned char>(c)));
       i += 1, at.column += 1;
       continue;

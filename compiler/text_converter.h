@@ -20,10 +20,6 @@ struct ConvertedText {
   bool ok = true;                // false when an error was reported
 };
 
-// Decodes one UTF-8 character at text[index]: returns its length and sets codePoint, or returns 0
-// for a malformed or overlong sequence, a surrogate or a value past U+10FFFF.
-size_t DecodeUtf8(std::string_view text, size_t index, char32_t& codePoint);
-
 // Up to maxCharacters of text for a message: malformed UTF-8 and control characters become U+FFFD,
 // and "..." marks a cut.
 std::string PrintableExcerpt(std::string_view text, size_t maxCharacters = 40);
