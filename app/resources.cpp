@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "yarnloom_version.h"
+
 // The resource initialiser must be declared outside any namespace.
 static void InitCompiledResources() {
   Q_INIT_RESOURCE(yarnloom);
@@ -54,7 +56,7 @@ constexpr std::array kVersionBoxControls{
     DialogControlResource{DialogControlResource::Kind::kIcon, 0xFFFF, 11, 17, 18, 20,
                           ":/yarnloom/yarnloom.png"},
     DialogControlResource{DialogControlResource::Kind::kStatic, 0xFFFF, 40, 10, 139, 8,
-                          "Yarnloom Version 1.04"},
+                          "Yarnloom Version " YARNLOOM_DISPLAY_VERSION},
     DialogControlResource{DialogControlResource::Kind::kStatic, 0xFFFF, 40, 26, 141, 8,
                           "Copyright (C) 2026 Yarnloom の作者たち"},
     DialogControlResource{DialogControlResource::Kind::kDefaultButton, kOkButtonId, 178, 7, 32, 14,
@@ -92,7 +94,7 @@ const DialogResource& VersionInfoDialog() {
 }
 
 QString ProductTitle() {
-  return QStringLiteral("Yarnloom 1.04 — 物語を紡ぐ");
+  return QStringLiteral("Yarnloom " YARNLOOM_DISPLAY_VERSION " — 物語を紡ぐ");
 }
 
 QString MainIconPath() {

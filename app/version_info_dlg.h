@@ -1,4 +1,4 @@
-// The version box: the product's name, version 1.04 and rights notice.
+// The version box: the product's name, its version (kDisplayVersion) and rights notice.
 #pragma once
 
 #include "app/dv_dialogs.h"

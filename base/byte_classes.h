@@ -24,6 +24,13 @@ inline constexpr ByteClass kTerminator = 0;
 // Returns 1 for a lead byte of code page 932 (0x80-0x9F, 0xE0-0xFF), else 0.
 int32_t IsLeadByte(uint32_t byte);
 
+// True for 0-9, a-f and A-F (setting bit 0x20 folds A-F onto a-f and no other byte into that
+// range). Conditions read hex numbers with it, and the compiler's table writer keeps a digit from
+// running on into a hex escape.
+inline bool IsHexDigit(char byte) {
+  return (byte >= '0' && byte <= '9') || ((byte | 0x20) >= 'a' && (byte | 0x20) <= 'f');
+}
+
 namespace detail {
 
 // kLeadKindOf[byte] is 0 for a byte that cannot lead a two-byte character; for a lead byte it

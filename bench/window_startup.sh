@@ -7,14 +7,11 @@
 #   bench/window_startup.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 
 runs=${1:-20}
 build=${YARNLOOM_BENCH_BUILD:-build-bench-window}
-launcher=()
-if command -v ccache >/dev/null 2>&1; then
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
-cmake -S . -B "$build" -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B "$build" -G Ninja "${YARNLOOM_LAUNCHER[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" -DYARNLOOM_BUILD_BENCH=ON -DYARNLOOM_BUILD_TESTS=OFF \
   >/dev/null
 cmake --build "$build" --target yarnloom-window-startup >/dev/null

@@ -5,6 +5,7 @@
 
 #include "base/byte_classes.h"
 #include "codec/cp932.h"
+#include "codec/utf8.h"
 
 namespace yarnloom::compiler {
 namespace {
@@ -13,24 +14,6 @@ void AppendHex(std::string& out, unsigned char byte) {
   char buffer[8];
   std::snprintf(buffer, sizeof buffer, "\\x%02X", byte);
   out += buffer;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 // Private-use characters, and the codec's reserved code points for bytes with no character: both
@@ -45,7 +28,7 @@ void AppendCharacter(std::string& out, std::string_view bytes) {
   const std::u32string decoded = codec::DecodeCp932(bytes);
   if (decoded.size() == 1 && decoded[0] >= 0x80 && !IsPrivateUse(decoded[0]) &&
       codec::EncodeCp932(decoded, codec::Unmappable::kStop).bytes == bytes) {
-    AppendUtf8(out, decoded[0]);
+    codec::AppendUtf8(out, decoded[0]);
     return;
   }
   for (char byte : bytes) {

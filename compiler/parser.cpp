@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/limits.h"
+#include "codec/utf8.h"
 
 namespace yarnloom::compiler {
 namespace {
@@ -23,9 +24,8 @@ bool IsDigit(char c) {
 int32_t CountCharacters(std::string_view text) {
   int32_t count = 0;
   for (size_t i = 0; i < text.size(); ++count) {
-    char32_t ignored = 0;
-    const size_t length = DecodeUtf8(text, i, ignored);
-    i += length == 0 ? 1 : length;
+    const codec::Utf8Step step = codec::ReadUtf8(text, i);
+    i += step.valid ? step.length : 1;
   }
   return count;
 }

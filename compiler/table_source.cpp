@@ -3,12 +3,10 @@
 
 #include <cstdio>
 
+#include "base/byte_classes.h"
+
 namespace yarnloom::compiler {
 namespace {
-
-bool IsHexDigit(unsigned char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
 
 // Collects every line list into one array of lines, each list ended by nullptr.
 class ListWriter {
@@ -46,7 +44,7 @@ std::string CppStringLiteral(const std::string& bytes) {
     const auto byte = static_cast<unsigned char>(c);
     const bool plain = byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\' && byte != '?';
     if (plain) {
-      if (afterHexEscape && IsHexDigit(byte)) {
+      if (afterHexEscape && IsHexDigit(c)) {
         out += "\" \"";  // a hex escape would swallow this digit
       }
       out += c;

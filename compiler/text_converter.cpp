@@ -5,6 +5,7 @@
 
 #include "base/limits.h"
 #include "codec/cp932.h"
+#include "codec/utf8.h"
 
 namespace yarnloom::compiler {
 namespace {
@@ -55,56 +56,21 @@ std::string PrintableExcerpt(std::string_view text, size_t maxCharacters) {
   size_t i = 0;
   size_t count = 0;
   while (i < text.size() && count < maxCharacters) {
-    char32_t codePoint = 0;
-    const size_t length = DecodeUtf8(text, i, codePoint);
-    if (length == 0 || codePoint < 0x20) {
+    const codec::Utf8Step step = codec::ReadUtf8(text, i);
+    // A malformed sequence shows one replacement character per byte, as the columns count it.
+    const size_t length = step.valid ? step.length : 1;
+    if (!step.valid || step.codePoint < 0x20) {
       out += "\xEF\xBF\xBD";
-      i += length == 0 ? 1 : length;
     } else {
       out.append(text.substr(i, length));
-      i += length;
     }
+    i += length;
     ++count;
   }
   if (i < text.size()) {
     out += "...";
   }
   return out;
-}
-
-size_t DecodeUtf8(std::string_view text, size_t index, char32_t& codePoint) {
-  const auto lead = static_cast<unsigned char>(text[index]);
-  if (lead < 0x80) {
-    codePoint = lead;
-    return 1;
-  }
-  size_t length = 0;
-  char32_t value = 0;
-  char32_t lowest = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, value = lead & 0x1F, lowest = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, value = lead & 0x0F, lowest = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, value = lead & 0x07, lowest = 0x10000;
-  } else {
-    return 0;
-  }
-  if (index + length > text.size()) {
-    return 0;
-  }
-  for (size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[index + i]);
-    if ((next & 0xC0) != 0x80) {
-      return 0;
-    }
-    value = (value << 6) | (next & 0x3F);
-  }
-  if (value < lowest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-    return 0;
-  }
-  codePoint = value;
-  return length;
 }
 
 const std::string& TextConverter::Encode(char32_t codePoint) {
@@ -117,92 +83,120 @@ const std::string& TextConverter::Encode(char32_t codePoint) {
   return found->second;
 }
 
+class TextConverter::Output {
+ public:
+  Output(SourcePosition start, TextKind kind, DiagnosticList& diagnostics, size_t sourceBytes)
+      : at_(start), kind_(kind), diagnostics_(diagnostics) {
+    text_.bytes.reserve(sourceBytes);
+  }
+
+  // Adds the bytes of the source character being read. A text that grows past kMaxLineBytes is
+  // reported once, at the character that crosses the limit.
+  void Append(std::string_view bytes) {
+    if (!lengthReported_ &&
+        text_.bytes.size() + bytes.size() > static_cast<size_t>(kMaxLineBytes)) {
+      diagnostics_.Error(at_, std::string("too many bytes in ") + KindName(kind_) + " (limit is " +
+                                  std::to_string(kMaxLineBytes) + ")");
+      lengthReported_ = true;
+      text_.ok = false;
+    }
+    text_.bytes.append(bytes);
+    text_.columns.insert(text_.columns.end(), bytes.size(), at_.column);
+  }
+
+  // Reports an error at the source character being read.
+  void Fail(std::string message) {
+    diagnostics_.Error(at_, std::move(message));
+    text_.ok = false;
+  }
+
+  // Moves the column past the source characters just read.
+  void MoveOn(int32_t columns) { at_.column += columns; }
+
+  ConvertedText Take() { return std::move(text_); }
+
+ private:
+  ConvertedText text_;
+  SourcePosition at_;
+  TextKind kind_;
+  DiagnosticList& diagnostics_;
+  bool lengthReported_ = false;
+};
+
 ConvertedText TextConverter::Convert(std::string_view argument, SourcePosition start, TextKind kind,
                                      DiagnosticList& diagnostics) {
-  ConvertedText out;
-  out.bytes.reserve(argument.size());
-  SourcePosition at = start;
-  bool lengthReported = false;
-  auto append = [&](std::string_view bytes) {
-    if (!lengthReported && out.bytes.size() + bytes.size() > static_cast<size_t>(kMaxLineBytes)) {
-      diagnostics.Error(at, std::string("too many bytes in ") + KindName(kind) + " (limit is " +
-                                std::to_string(kMaxLineBytes) + ")");
-      lengthReported = true;
-      out.ok = false;
-    }
-    out.bytes.append(bytes);
-    out.columns.insert(out.columns.end(), bytes.size(), at.column);
-  };
-  auto fail = [&](std::string message) {
-    diagnostics.Error(at, std::move(message));
-    out.ok = false;
-  };
-
+  Output out(start, kind, diagnostics, argument.size());
   size_t i = 0;
   while (i < argument.size()) {
-    const char c = argument[i];
-    if (c == '\\') {
-      // An escape is one, two or four source characters; the column moves on by that many.
-      if (i + 1 >= argument.size()) {
-        fail("bad escape \"\\\" at the end of the text (write \\\\ for a backslash)");
-        break;
-      }
-      const char kind2 = argument[i + 1];
-      if (kind2 == '\\') {
-        append("\\");
-        i += 2, at.column += 2;
-        continue;
-      }
-      if (kind2 == 'x') {
-        const int high = i + 2 < argument.size() ? HexValue(argument[i + 2]) : -1;
-        const int low = i + 3 < argument.size() ? HexValue(argument[i + 3]) : -1;
-        if (high < 0 || low < 0) {
-          fail("bad escape: \\x needs two hex digits");
-          i += 2, at.column += 2;
-          continue;
-        }
-        const auto byte = static_cast<char>(high * 16 + low);
-        if (byte == '\0') {
-          fail("bad escape: \\x00 is not allowed (a NUL byte would end the text)");
-        } else {
-          append(std::string_view(&byte, 1));
-        }
-        i += 4, at.column += 4;
-        continue;
-      }
-      char32_t escaped = 0;
-      const size_t length = DecodeUtf8(argument, i + 1, escaped);
-      const std::string shown = length == 0
-                                    ? ByteName(static_cast<unsigned char>(kind2))
-                                    : "\"\\" + std::string(argument.substr(i + 1, length)) + "\"";
-      fail("bad escape " + shown + " (only \\\\ and \\xHH are escapes)");
-      i += 1 + (length == 0 ? 1 : length), at.column += 2;
-      continue;
-    }
-    char32_t codePoint = 0;
-    const size_t length = DecodeUtf8(argument, i, codePoint);
-    if (length == 0) {
-      fail("invalid UTF-8 byte " + ByteName(static_cast<unsigned char>(c)));
-      i += 1, at.column += 1;
-      continue;
-    }
-    if (c == '\0') {
-      // A raw NUL in the source would end the compiled text there, silently dropping the rest.
-      fail("a NUL byte is not allowed in a text (it would end the text)");
-    } else if (codePoint < 0x80) {
-      append(std::string_view(&c, 1));
-    } else {
-      const std::string& bytes = Encode(codePoint);
-      if (bytes.empty()) {
-        fail("character \"" + std::string(argument.substr(i, length)) + "\" (" +
-             CodePointName(codePoint) + ") has no code page 932 form");
-      } else {
-        append(bytes);
-      }
-    }
-    i += length, at.column += 1;
+    i += argument[i] == '\\' ? ReadEscape(argument, i, out) : ReadCharacter(argument, i, out);
   }
-  return out;
+  return out.Take();
+}
+
+// An escape is one, two or four source characters; the column moves on by that many. A backslash
+// that ends the text takes its one byte and ends the conversion.
+size_t TextConverter::ReadEscape(std::string_view argument, size_t i, Output& out) {
+  if (i + 1 >= argument.size()) {
+    out.Fail("bad escape \"\\\" at the end of the text (write \\\\ for a backslash)");
+    return 1;
+  }
+  const char kind = argument[i + 1];
+  if (kind == '\\') {
+    out.Append("\\");
+    out.MoveOn(2);
+    return 2;
+  }
+  if (kind == 'x') {
+    const int high = i + 2 < argument.size() ? HexValue(argument[i + 2]) : -1;
+    const int low = i + 3 < argument.size() ? HexValue(argument[i + 3]) : -1;
+    if (high < 0 || low < 0) {
+      out.Fail("bad escape: \\x needs two hex digits");
+      out.MoveOn(2);
+      return 2;
+    }
+    const auto byte = static_cast<char>(high * 16 + low);
+    if (byte == '\0') {
+      out.Fail("bad escape: \\x00 is not allowed (a NUL byte would end the text)");
+    } else {
+      out.Append(std::string_view(&byte, 1));
+    }
+    out.MoveOn(4);
+    return 4;
+  }
+  const codec::Utf8Step escaped = codec::ReadUtf8(argument, i + 1);
+  const size_t length = escaped.valid ? escaped.length : 1;
+  const std::string shown = !escaped.valid
+                                ? ByteName(static_cast<unsigned char>(kind))
+                                : "\"\\" + std::string(argument.substr(i + 1, length)) + "\"";
+  out.Fail("bad escape " + shown + " (only \\\\ and \\xHH are escapes)");
+  out.MoveOn(2);
+  return 1 + length;
+}
+
+size_t TextConverter::ReadCharacter(std::string_view argument, size_t i, Output& out) {
+  const char c = argument[i];
+  const codec::Utf8Step step = codec::ReadUtf8(argument, i);
+  if (!step.valid) {
+    out.Fail("invalid UTF-8 byte " + ByteName(static_cast<unsigned char>(c)));
+    out.MoveOn(1);
+    return 1;
+  }
+  if (c == '\0') {
+    // A raw NUL in the source would end the compiled text there, silently dropping the rest.
+    out.Fail("a NUL byte is not allowed in a text (it would end the text)");
+  } else if (step.codePoint < 0x80) {
+    out.Append(std::string_view(&c, 1));
+  } else {
+    const std::string& bytes = Encode(step.codePoint);
+    if (bytes.empty()) {
+      out.Fail("character \"" + std::string(argument.substr(i, step.length)) + "\" (" +
+               CodePointName(step.codePoint) + ") has no code page 932 form");
+    } else {
+      out.Append(bytes);
+    }
+  }
+  out.MoveOn(1);
+  return step.length;
 }
 
 }  // namespace yarnloom::compiler

@@ -20,10 +20,6 @@ struct ConvertedText {
   bool ok = true;                // false when an error was reported
 };
 
-// Decodes one UTF-8 character at text[index]: returns its length and sets codePoint, or returns 0
-// for a malformed or overlong sequence, a surrogate or a value past U+10FFFF.
-size_t DecodeUtf8(std::string_view text, size_t index, char32_t& codePoint);
-
 // Up to maxCharacters of text for a message: malformed UTF-8 and control characters become U+FFFD,
 // and "..." marks a cut.
 std::string PrintableExcerpt(std::string_view text, size_t maxCharacters = 40);
@@ -37,6 +33,16 @@ class TextConverter {
                         DiagnosticList& diagnostics);
 
  private:
+  // One conversion's result so far, the source position it has reached and its error reporting.
+  class Output;
+
+  // Reads the escape at argument[i] (a backslash): "\\" and "\xHH" add their byte, anything else
+  // is reported. Returns the source bytes it took.
+  static size_t ReadEscape(std::string_view argument, size_t i, Output& out);
+  // Reads the UTF-8 character at argument[i] and adds its code page 932 bytes, or reports why it
+  // has none. Returns the source bytes it took (one for a malformed byte).
+  size_t ReadCharacter(std::string_view argument, size_t i, Output& out);
+
   // The code page 932 bytes of one character, or an empty string when it has none.
   const std::string& Encode(char32_t codePoint);
 

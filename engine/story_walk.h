@@ -69,7 +69,7 @@ int32_t ParseDirectiveWith(const char* line, const Classes& classes, int32_t& op
 
 // Where the walk stands. A scene number outside 1..sceneCount ends the run instead of being
 // followed, so a bad table entry can never index past the scene table.
-struct Walk {
+struct SceneWalk {
   int32_t sceneCount = 0;
   int32_t current = 0;
   bool ended = false;
@@ -108,7 +108,7 @@ Line LineAtCursor(const SceneRecord& header) {
 // The current scene has no line left: count the visit and move on along a link, back to the
 // caller, or to the ending scene.
 template <bool kObserved>
-void LeaveExhaustedScene(Walk& walk) {
+void LeaveExhaustedScene(SceneWalk& walk) {
   SceneRecord* header = walk.Header();
   header->cursor = 0;
   int32_t& visits = SceneState.visits[walk.current];
@@ -152,7 +152,7 @@ void LeaveExhaustedScene(Walk& walk) {
 // Returns the next line to take, or nullptr when the run ends while looking for it (a stop, or
 // kSceneChangesPerStep scene changes that still left no line).
 template <bool kObserved>
-Line FindLine(Walk& walk) {
+Line FindLine(SceneWalk& walk) {
   for (int32_t change = 0; change < kSceneChangesPerStep; ++change) {
     const Line line = LineAtCursor(*walk.Header());
     if (line != nullptr) {
@@ -212,7 +212,7 @@ void RenderTextLine(Line line, size_t length) {
 }
 
 template <bool kObserved>
-void CallScene(Walk& walk, int32_t scene) {
+void CallScene(SceneWalk& walk, int32_t scene) {
   if (scene == kStopScene) {
     if constexpr (kObserved) {
       runObserver->SceneEntered(kStopScene, SceneEntry::kCall);
@@ -261,7 +261,7 @@ void ApplyOperation(int32_t operation, int32_t scene) {
 // Consumes the line and acts on it: a text line is rendered, a directive calls a scene or changes
 // one scene's flag or priority.
 template <bool kObserved>
-void TakeLine(Walk& walk, Line line) {
+void TakeLine(SceneWalk& walk, Line line) {
   [[maybe_unused]] int32_t fragmentBefore = 0;
   if constexpr (kObserved) {
     fragmentBefore = FragmentLength;
@@ -304,7 +304,7 @@ void TakeLine(Walk& walk, Line line) {
 
 template <bool kObserved>
 void RunStoryWith(const char* startText) {
-  Walk walk;
+  SceneWalk walk;
   walk.sceneCount = CountScenes();
   ResetRun(walk.sceneCount);
   if (walk.sceneCount == 0) {

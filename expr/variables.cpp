@@ -97,10 +97,6 @@ bool TextOverflows(const char* first, const char* last, bool hex) {
   return magnitude + exponent > 0;
 }
 
-bool IsHexDigit(char byte) {
-  return (byte >= '0' && byte <= '9') || ((byte | 0x20) >= 'a' && (byte | 0x20) <= 'f');
-}
-
 // "0x" counts as a hex prefix only when hex digits follow; otherwise the number is the "0".
 bool HasHexPrefix(const char* text) {
   if (text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) {

@@ -3,8 +3,11 @@
 # Inputs are kept small: every target builds what it tests from a few hundred bytes (the story
 # target a whole scenario of up to 32 scenes), and longer inputs only cost time per execution.
 
-# Every target, in the order the scripts run them.
-YARNLOOM_ALL_FUZZ_TARGETS=(line story counts counts_merge codec compiler)
+# Callers run from the repository's root.
+source scripts/common.sh
+
+# Every target, in the order the scripts run them: the names in fuzz/targets.txt.
+mapfile -t YARNLOOM_ALL_FUZZ_TARGETS < <(grep -v -E '^(#|$)' fuzz/targets.txt)
 
 # fuzz_options TARGET: prints the target's own options, one per line.
 fuzz_options() {
@@ -22,11 +25,7 @@ fuzz_options() {
 fuzz_configure_and_build() {
   local build=$1
   shift
-  local launcher=()
-  if command -v ccache >/dev/null 2>&1; then
-    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  fi
-  cmake -S . -B "$build" -G Ninja "${launcher[@]}" -DCMAKE_CXX_COMPILER=clang++ \
+  cmake -S . -B "$build" -G Ninja "${YARNLOOM_LAUNCHER[@]}" -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYARNLOOM_SANITIZE=ON -DYARNLOOM_BUILD_FUZZ=ON \
     -DYARNLOOM_BUILD_TESTS=OFF -DYARNLOOM_BUILD_WINDOW=OFF -DYARNLOOM_WERROR=ON >/dev/null
   local names=("$@")

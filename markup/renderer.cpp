@@ -30,7 +30,7 @@ constexpr char kMarkupBytesWhileHidden[] = ";{}<";
 
 // The state of one walk over a line.
 template <typename Classes>
-struct Walk {
+struct LineWalk {
   const char* line;
   const Classes& classes;
   int32_t position = 0;
@@ -58,7 +58,7 @@ void ReportCondition(const char* line, int32_t start, int32_t end, bool holds) {
 // "<" condition ">": the verdict becomes the output switch. Leaves the position behind the ">".
 // kObserved: tell the active story observer the verdict (the observed story walk's copy).
 template <bool kObserved, typename Classes>
-void EvaluateCondition(Walk<Classes>& walk) {
+void EvaluateCondition(LineWalk<Classes>& walk) {
   ++walk.position;
   const int32_t start = walk.position;
   int32_t operation = kNoOperator;
@@ -74,7 +74,7 @@ void EvaluateCondition(Walk<Classes>& walk) {
 // on the "[". Leaves the position on the last byte the reference uses up (normally its "]"), or on
 // the terminator when the reference runs to the end of the line.
 template <typename Classes>
-[[gnu::always_inline]] inline void RunReference(Walk<Classes>& walk) {
+[[gnu::always_inline]] inline void RunReference(LineWalk<Classes>& walk) {
   ++walk.position;
   const int32_t stop = ReadToken(walk.line, walk.classes, walk.position, "=+-]", nameToken);
   if (stop == ']') {
@@ -101,7 +101,7 @@ template <typename Classes>
 
 // Prints the byte at the position when the output is on; "~" prints a space.
 template <typename Classes>
-[[gnu::always_inline]] inline void PrintByte(Walk<Classes>& walk) {
+[[gnu::always_inline]] inline void PrintByte(LineWalk<Classes>& walk) {
   if (walk.outputSwitch != 1) {
     return;
   }
@@ -112,7 +112,8 @@ template <typename Classes>
 // Returns the position of the first class-1 byte of markup from position on, or the walk's
 // length when there is none.
 template <typename Classes>
-[[gnu::always_inline]] inline int32_t NextMarkup(const Walk<Classes>& walk, const char* markup) {
+[[gnu::always_inline]] inline int32_t NextMarkup(const LineWalk<Classes>& walk,
+                                                 const char* markup) {
   int32_t end = FindAnyOf(walk.line, walk.position, walk.length, walk.terminated, markup);
   while (end < walk.length && walk.classes[end] != kSingleByte) {
     end = FindAnyOf(walk.line, end + 1, walk.length, walk.terminated, markup);
@@ -122,7 +123,7 @@ template <typename Classes>
 
 // The markup bytes that matter in the walk's present state.
 template <typename Classes>
-[[gnu::always_inline]] inline const char* ActiveMarkup(const Walk<Classes>& walk) {
+[[gnu::always_inline]] inline const char* ActiveMarkup(const LineWalk<Classes>& walk) {
   if (walk.hideDepth != 0) {
     return kMarkupBytesWhileHidden;
   }
@@ -131,7 +132,7 @@ template <typename Classes>
 
 template <bool kObserved, typename Classes>
 int32_t RenderMarkup(const char* line, const Classes& classes) {
-  Walk<Classes> walk{line, classes};
+  LineWalk<Classes> walk{line, classes};
   walk.length = TextLength(line, classes, kWorkBufferBytes);
   walk.terminated = walk.length < kWorkBufferBytes;
   for (; walk.position < kWorkBufferBytes; ++walk.position) {

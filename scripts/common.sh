@@ -1,4 +1,5 @@
-# Shared by run.sh and test.sh: installing what is missing, configuring and building.
+# Shared by the scripts here and those in bench/ and fuzz/ (sourced, not run): the package lists,
+# installing what is missing, the compiler launcher, configuring and building.
 
 # Debian packages the programs' build needs (the package script installs only these), and what
 # the window needs at run time.
@@ -12,6 +13,8 @@ YARNLOOM_RUNTIME_PACKAGES=(fonts-ipafont-gothic qt6-translations-l10n)
 YARNLOOM_PACKAGES=(
   "${YARNLOOM_BUILD_PACKAGES[@]}" "${YARNLOOM_RUNTIME_PACKAGES[@]}"
   python3 libgtest-dev libgmock-dev libbenchmark-dev
+  # The fuzz targets link clang's libFuzzer runtime, which Debian 12 ships for clang 14 only in
+  # this separate package.
   clang libclang-rt-14-dev clang-format
   dpkg-dev file desktop-file-utils appstream man-db
 )
@@ -37,16 +40,20 @@ install_missing_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# The CMake option that compiles through ccache when it is installed (a rebuild of unchanged
+# sources then takes seconds), as an array every configure step here and in bench/ and fuzz/
+# passes on: "${YARNLOOM_LAUNCHER[@]}".
+YARNLOOM_LAUNCHER=()
+if command -v ccache >/dev/null 2>&1; then
+  YARNLOOM_LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
 # configure_and_build DIR [CMAKE ARGS...]: configures DIR with Ninja and builds everything in it.
 # Progress goes to standard output; callers that print results there send it to standard error.
 configure_and_build() {
   local dir=$1
   shift
-  local launcher=()
-  if command -v ccache >/dev/null 2>&1; then
-    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  fi
-  cmake -S . -B "$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
+  cmake -S . -B "$dir" -G Ninja "${YARNLOOM_LAUNCHER[@]}" "$@" >/dev/null
   cmake --build "$dir" --parallel "$(nproc)"
 }
 

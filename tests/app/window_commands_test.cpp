@@ -320,6 +320,9 @@ class WindowCommandsTest : public QObject {
     QCOMPARE(window.dialogs->log, QStringList{QStringLiteral("modal")});
     QCOMPARE(window.dialogs->modalTexts.value(0), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(Yarnloom)"));
     QVERIFY(window.dialogs->modalTexts.join(QLatin1Char('|')).contains(QStringLiteral("1.04")));
+    // Both texts are put together from the version in project(); they must read as before.
+    QVERIFY(window.dialogs->modalTexts.contains(QStringLiteral("Yarnloom Version 1.04")));
+    QCOMPARE(yarnloom::ProductTitle(), QStringLiteral("Yarnloom 1.04 — 物語を紡ぐ"));
   }
 
   void paneKeysDoNothing_data() {

@@ -60,6 +60,15 @@ TEST(IsLeadByte, RangeBoundaries) {
   }
 }
 
+TEST(IsHexDigit, ExactlyTheTwentyTwoDigitBytes) {
+  // Every byte value, the high half too (negative as char): only 0-9, a-f and A-F are digits.
+  const std::string digits = "0123456789abcdefABCDEF";
+  for (int value = 0; value < 256; ++value) {
+    const char byte = static_cast<char>(value);
+    EXPECT_EQ(IsHexDigit(byte), digits.find(byte) != std::string::npos) << std::hex << value;
+  }
+}
+
 TEST(ClassifyBytes, ClassesOfShortLines) {
   struct Case {
     const char* what;

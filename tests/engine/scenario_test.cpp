@@ -5,32 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/scenario_store.h"
+#include "tests/engine/scene_builders.h"
 #include "tests/support/test_support.h"
 
 namespace yarnloom {
 namespace {
 
-SceneSource Scene(std::string name, std::vector<std::string> lines = {},
-                  std::vector<LinkSource> links = {}) {
-  SceneSource scene;
-  scene.name = std::move(name);
-  scene.lines = std::move(lines);
-  scene.links = std::move(links);
-  return scene;
-}
-
-LinkSource Link(int32_t target, std::optional<std::string> condition = std::nullopt) {
-  LinkSource link;
-  link.target = target;
-  link.condition = std::move(condition);
-  return link;
-}
+using test::Scene;
+using test::To;
 
 // Scenes with the given names and nothing else.
 std::vector<SceneSource> NamedScenes(const std::vector<std::string>& names) {
@@ -249,8 +236,8 @@ TEST(CountScenes, StopsAtTheEndOrAtTenThousand) {
 // both tables with none.
 TEST(ScenarioStore, RecordLayoutAndTerminators) {
   std::vector<SceneSource> scenes = {
-      Scene("one", {}, {Link(2)}),
-      Scene("two", {"first", "", "third"}, {Link(3, "x==1>"), Link(4), Link(5, "y")}),
+      Scene("one", {}, {To(2)}),
+      Scene("two", {"first", "", "third"}, {To(3, "x==1>"), To(4), To(5, "y")}),
       Scene("three"),
   };
   scenes[0].marks = {"[mark]"};
@@ -304,7 +291,7 @@ TEST(ScenarioStore, ListEndRule) {
   const auto linksTo = [](const std::vector<int32_t>& targets) {
     std::vector<LinkSource> links;
     for (int32_t target : targets) {
-      links.push_back(Link(target));
+      links.push_back(To(target));
     }
     return links;
   };
@@ -321,7 +308,7 @@ TEST(ScenarioStore, ListEndRule) {
       {"99 link records: all 100 records", linksTo(hundred), kRecordsPerScene},
       {"a 100th link record is never examined", linksTo(hundredAndOne), kRecordsPerScene},
       {"a link 0 without condition ends the links", linksTo({2, 3, 0, 4, 5}), 2},
-      {"a link 0 with a condition takes part", {Link(2), Link(0, "a==a>"), Link(4)}, 3},
+      {"a link 0 with a condition takes part", {To(2), To(0, "a==a>"), To(4)}, 3},
   };
   for (const Case& c : cases) {
     std::vector<SceneSource> scenes = {

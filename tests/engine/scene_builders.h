@@ -10,7 +10,7 @@
 
 namespace yarnloom::test {
 
-inline SceneSource Scene(std::string name, std::vector<std::string> lines,
+inline SceneSource Scene(std::string name, std::vector<std::string> lines = {},
                          std::vector<LinkSource> links = {}, std::vector<std::string> marks = {}) {
   SceneSource scene;
   scene.name = std::move(name);
