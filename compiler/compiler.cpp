@@ -8,11 +8,10 @@
 
 #include "base/limits.h"
 #include "codec/cp932.h"
-#include "compiler/directive_scan.h"
 #include "compiler/parser.h"
 #include "compiler/scenario_lint.h"
-#include "engine/directive.h"
 #include "fileio/files.h"
+#include "markup/directive.h"
 
 namespace yarnloom::compiler {
 namespace {

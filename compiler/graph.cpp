@@ -8,8 +8,7 @@
 #include <utility>
 
 #include "codec/cp932.h"
-#include "compiler/directive_scan.h"
-#include "engine/directive.h"
+#include "markup/directive.h"
 
 namespace yarnloom::compiler {
 namespace {

@@ -9,10 +9,9 @@
 #include <unordered_map>
 
 #include "codec/cp932.h"
-#include "compiler/directive_scan.h"
 #include "compiler/line_lint.h"
 #include "compiler/text_converter.h"
-#include "engine/directive.h"
+#include "markup/directive.h"
 
 namespace yarnloom::compiler {
 namespace {

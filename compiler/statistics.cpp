@@ -5,8 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "compiler/directive_scan.h"
-#include "engine/directive.h"
+#include "markup/directive.h"
 
 namespace yarnloom::compiler {
 namespace {
