@@ -111,6 +111,17 @@ inline int32_t TextLength([[maybe_unused]] const char* text, const LineClasses& 
   return classes.Length() < limit ? classes.Length() : limit;
 }
 
+// True when the byte at position is the markup byte: single-byte, not the trail byte of a
+// two-byte character that carries the same value. Positions at or past kWorkBufferBytes, the end
+// of every line buffer and class array, are never markup. The byte is compared first, as it
+// settles most questions without working out a class.
+template <typename Classes>
+[[gnu::always_inline]] inline bool IsMarkup(const char* line, const Classes& classes,
+                                            int32_t position, char markup) {
+  return position < kWorkBufferBytes && line[position] == markup &&
+         classes[position] == kSingleByte;
+}
+
 // Classifies line from position 0 into classes, which must hold kWorkBufferBytes entries.
 // Classifies positions 0 to kClassifiedBytes - 1 (a lead byte at the last one also writes its
 // trail class behind it); stops at the terminator, which gets class 0. Returns 0.

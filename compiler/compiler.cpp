@@ -8,18 +8,14 @@
 
 #include "base/limits.h"
 #include "codec/cp932.h"
-#include "compiler/directive_scan.h"
 #include "compiler/parser.h"
 #include "compiler/scenario_lint.h"
-#include "engine/directive.h"
+#include "engine/scenario.h"
 #include "fileio/files.h"
+#include "markup/directive.h"
 
 namespace yarnloom::compiler {
 namespace {
-
-constexpr int32_t kReservedScenes = 7;  // scene 1 starts, 6 ends, 7 stops: every scenario has them
-constexpr int32_t kStartScene = 1;
-constexpr int32_t kEndingScene = 6;
 
 std::string Quoted(const std::string& cp932) {
   return "\"" + PrintableExcerpt(codec::Cp932ToUtf8(cp932), 60) + "\"";
@@ -152,15 +148,11 @@ class ScenarioChecker {
   // After a "link 0" with no condition (an all-zero record) the scene's links end.
   void CheckDeadLinks() {
     for (const auto& [number, scene] : byNumber_) {
-      const ParsedLink* end = nullptr;
-      for (size_t i = 1; i < scene->links.size(); ++i) {
-        const ParsedLink& link = scene->links[i];
-        if (end != nullptr) {
-          diagnostics_.Warning(link.position, "link can never take part: the link 0 at " +
-                                                  Where(end->position) + " ends the scene's links");
-        } else if (link.target == 0 && !link.condition) {
-          end = &link;
-        }
+      const size_t taking = LinksTakingPart(scene->links);
+      for (size_t i = taking + 1; i < scene->links.size(); ++i) {
+        diagnostics_.Warning(scene->links[i].position, "link can never take part: the link 0 at " +
+                                                           Where(scene->links[taking].position) +
+                                                           " ends the scene's links");
       }
     }
   }
@@ -181,10 +173,8 @@ class ScenarioChecker {
       const int32_t number = pending.front();
       pending.pop();
       const ParsedScene& scene = *byNumber_.at(number);
-      for (size_t i = 0; i < scene.links.size(); ++i) {
-        if (i > 0 && scene.links[i].target == 0 && !scene.links[i].condition) {
-          break;
-        }
+      const size_t taking = LinksTakingPart(scene.links);
+      for (size_t i = 0; i < taking; ++i) {
         reach(scene.links[i].target);
       }
       for (int32_t called : calls_[number]) {
@@ -193,9 +183,10 @@ class ScenarioChecker {
     }
     for (const auto& [number, scene] : byNumber_) {
       if (!reached[static_cast<size_t>(number)]) {
-        diagnostics_.Warning(scene->position, "scene " + std::to_string(number) +
-                                                  " cannot be reached: no link or call from "
-                                                  "scene 1 onwards leads to it");
+        diagnostics_.Warning(scene->position,
+                             "scene " + std::to_string(number) +
+                                 " cannot be reached: no link or call from scene " +
+                                 std::to_string(kStartScene) + " onwards leads to it");
       }
     }
   }

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "codec/cp932.h"
-#include "compiler/directive_scan.h"
-#include "engine/directive.h"
+#include "engine/scenario.h"
+#include "markup/directive.h"
 
 namespace yarnloom::compiler {
 namespace {
@@ -34,8 +34,6 @@ std::string Node(size_t number) {
   return "s" + std::to_string(number);
 }
 
-constexpr size_t kEndingScene = 6;
-constexpr size_t kStopScene = 7;
 // Shades of the fill for visited scenes, lightest first (a Graphviz colour scheme).
 constexpr int32_t kHeatShades = 7;
 
@@ -43,11 +41,9 @@ constexpr int32_t kHeatShades = 7;
 // 0): the story then returns to its caller or, with none, goes on to the ending scene.
 bool CanFallThrough(const SceneSource& scene) {
   bool alwaysLinked = false;
-  for (size_t l = 0; l < scene.links.size(); ++l) {
+  const size_t taking = LinksTakingPart(scene.links);
+  for (size_t l = 0; l < taking; ++l) {
     const LinkSource& link = scene.links[l];
-    if (l > 0 && link.target == 0 && !link.condition) {
-      break;
-    }
     if (link.target == 0) {
       return true;
     }
@@ -103,11 +99,9 @@ std::string ScenarioGraphDot(const std::vector<SceneSource>& scenes,
   }
   for (size_t i = 0; i < scenes.size(); ++i) {
     const SceneSource& scene = scenes[i];
-    for (size_t l = 0; l < scene.links.size(); ++l) {
+    const size_t taking = LinksTakingPart(scene.links);
+    for (size_t l = 0; l < taking; ++l) {
       const LinkSource& link = scene.links[l];
-      if (l > 0 && link.target == 0 && !link.condition) {
-        break;  // an all-zero record ends the scene's links
-      }
       if (link.target == 0) {
         continue;
       }

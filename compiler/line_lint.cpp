@@ -19,9 +19,9 @@
 #include "base/byte_classes.h"
 #include "base/limits.h"
 #include "codec/cp932.h"
-#include "compiler/directive_scan.h"
 #include "compiler/text_converter.h"
 #include "expr/variables.h"
+#include "markup/directive.h"
 
 namespace yarnloom::compiler {
 namespace {

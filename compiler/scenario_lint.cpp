@@ -9,17 +9,14 @@
 #include <unordered_map>
 
 #include "codec/cp932.h"
-#include "compiler/directive_scan.h"
 #include "compiler/line_lint.h"
 #include "compiler/text_converter.h"
-#include "engine/directive.h"
+#include "engine/scenario.h"
+#include "markup/directive.h"
 
 namespace yarnloom::compiler {
 namespace {
 
-constexpr int32_t kStartScene = 1;
-constexpr int32_t kEndingScene = 6;
-constexpr int32_t kStopScene = 7;
 // Scenes a message lists before it says "...".
 constexpr size_t kScenesListed = 8;
 
@@ -36,12 +33,10 @@ std::string SceneList(const std::vector<int32_t>& scenes) {
 }
 
 // The links that take part in link selection: every link up to an all-zero record.
-std::vector<const ParsedLink*> LinksTakingPart(const ParsedScene& scene) {
+std::vector<const ParsedLink*> LinksInSelection(const ParsedScene& scene) {
   std::vector<const ParsedLink*> links;
-  for (size_t i = 0; i < scene.links.size(); ++i) {
-    if (i > 0 && scene.links[i].target == 0 && !scene.links[i].condition) {
-      break;
-    }
+  const size_t taking = LinksTakingPart(scene.links);
+  for (size_t i = 0; i < taking; ++i) {
     links.push_back(&scene.links[i]);
   }
   return links;
@@ -89,7 +84,7 @@ class ScenarioLint {
   // story then returns to the caller, or goes on to the ending scene.
   bool CanFallThrough(const ParsedScene& scene) const {
     bool alwaysLinked = false;
-    for (const ParsedLink* link : LinksTakingPart(scene)) {
+    for (const ParsedLink* link : LinksInSelection(scene)) {
       if (link->target == 0) {
         return true;
       }
@@ -126,7 +121,7 @@ class ScenarioLint {
   // when link selection can come up empty.
   std::vector<int32_t> FindSuccessors(int32_t number) const {
     std::vector<int32_t> next = CallsOf(number);
-    for (const ParsedLink* link : LinksTakingPart(Scene(number))) {
+    for (const ParsedLink* link : LinksInSelection(Scene(number))) {
       if (link->target > 0 && link->target <= sceneCount_) {
         next.push_back(static_cast<int32_t>(link->target));
       }
@@ -181,7 +176,7 @@ class ScenarioLint {
         printing_[number] = printing_[number] || report.mayPrint;
         Report(report, scene->position.fileIndex, origin.sourceLine, origin.columns);
       }
-      for (const ParsedLink* link : LinksTakingPart(*scene)) {
+      for (const ParsedLink* link : LinksInSelection(*scene)) {
         if (link->condition) {
           Report(LintLinkCondition(*link->condition), link->position.fileIndex, link->position.line,
                  link->conditionColumns);
@@ -222,7 +217,8 @@ class ScenarioLint {
           diagnostics_.Warning(scene->position,
                                "scene " + std::to_string(number) +
                                    " has an empty name: a story started without a name begins "
-                                   "here, not at scene 1");
+                                   "here, not at scene " +
+                                   std::to_string(kStartScene));
         }
         return;
       }
@@ -236,7 +232,7 @@ class ScenarioLint {
       return;  // reaching the stop scene ends the story: its visits never count
     }
     for (const auto& [number, scene] : scenes_) {
-      for (const ParsedLink* link : LinksTakingPart(*scene)) {
+      for (const ParsedLink* link : LinksInSelection(*scene)) {
         if (link->target == sceneCount_) {
           diagnostics_.Warning(
               link->position,
@@ -349,8 +345,10 @@ class ScenarioLint {
     const std::vector<bool> ends = ScenesThatCanEnd();
     if (!ends[kEndingScene]) {
       diagnostics_.Warning(Scene(kEndingScene).position,
-                           "the ending scene (6) never leads to scene 7: a story that reaches it "
-                           "takes it again and again and ends only at the step limit");
+                           "the ending scene (" + std::to_string(kEndingScene) +
+                               ") never leads to scene " + std::to_string(kStopScene) +
+                               ": a story that reaches it takes it again and again and ends only "
+                               "at the step limit");
       return;  // every scene that falls through would be reported again
     }
     for (const std::vector<int32_t>& group : groups) {
@@ -372,8 +370,8 @@ class ScenarioLint {
           (group.size() == 1 ? "the links of scene " + SceneList(group) + " lead only to itself"
                              : "the links and calls of scenes " + SceneList(group) +
                                    " lead only to one another") +
-              ", never to the ending scene (6): a story that gets here ends only at the step "
-              "limit");
+              ", never to the ending scene (" + std::to_string(kEndingScene) +
+              "): a story that gets here ends only at the step limit");
     }
   }
 

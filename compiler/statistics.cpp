@@ -5,27 +5,14 @@
 #include <unordered_map>
 #include <utility>
 
-#include "compiler/directive_scan.h"
-#include "engine/directive.h"
+#include "engine/scenario.h"
+#include "markup/directive.h"
 
 namespace yarnloom::compiler {
 namespace {
 
-constexpr int32_t kStopScene = 7;
-
-// The links of a scene that link selection examines: the header's, then the link records up to
-// the first all-zero one.
-size_t LinksTakingPart(const SceneSource& scene) {
-  for (size_t i = 1; i < scene.links.size(); ++i) {
-    if (scene.links[i].target == 0 && !scene.links[i].condition) {
-      return i;
-    }
-  }
-  return scene.links.size();
-}
-
 void CountLinks(const SceneSource& scene, ScenarioStatistics& s) {
-  const size_t count = LinksTakingPart(scene);
+  const size_t count = LinksTakingPart(scene.links);
   const int64_t records = count > 0 ? static_cast<int64_t>(count) - 1 : 0;
   const int32_t headerTarget = count > 0 ? scene.links[0].target : 0;
   s.headerTargets += headerTarget != 0;
@@ -103,7 +90,7 @@ ScenarioStatistics ComputeStatistics(const std::vector<SceneSource>& scenes) {
 }
 
 std::string FormatStatistics(const ScenarioStatistics& s) {
-  const std::pair<const char*, int64_t> rows[] = {
+  const std::pair<std::string, int64_t> rows[] = {
       {"scenes", s.scenes},
       {"lines", s.lines},
       {"bytes of text", s.textBytes},
@@ -119,7 +106,7 @@ std::string FormatStatistics(const ScenarioStatistics& s) {
       {"records with a condition", s.recordsWithCondition},
       {"lowest link target", s.lowestLinkTarget},
       {"highest link target", s.highestLinkTarget},
-      {"links to scene 7", s.linksToStopScene},
+      {"links to scene " + std::to_string(kStopScene), s.linksToStopScene},
       {"longest line (bytes)", s.longestLine},
       {"longest name (bytes)", s.longestName},
       {"empty names", s.emptyNames},
@@ -137,7 +124,7 @@ std::string FormatStatistics(const ScenarioStatistics& s) {
   };
   std::string out;
   for (const auto& [label, value] : rows) {
-    out += std::string(label) + ": " + std::to_string(value) + "\n";
+    out += label + ": " + std::to_string(value) + "\n";
   }
   return out;
 }

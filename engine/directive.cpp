@@ -1,4 +1,5 @@
-// Directive lines: picks the alternative whose condition holds and turns its token into a scene.
+// Directive lines: evaluates the alternatives markup/directive.h reads, takes the first whose
+// condition holds and turns its token into a scene.
 #include "engine/directive.h"
 
 #include "base/limits.h"
@@ -10,25 +11,14 @@
 namespace yarnloom {
 namespace {
 
-// Reused by every call: the chosen target token, the condition operands and the message.
-char targetToken[kTargetTokenBytes];
-char leftOperand[kDirectiveLeftOperandBytes];
-char rightOperand[kDirectiveRightOperandBytes];
+// Reused by every call: the target token and the condition operands of the alternative read
+// last, and the message.
+DirectiveBuffers buffers;
 char notFoundMessage[kMessageBytes];
 
 // "{記述:" and "}not found" in code page 932 (記 = 8B 4C, 述 = 8F 71); the token goes between them.
 constexpr char kMessageHead[] = "{\x8B\x4C\x8F\x71:";
 constexpr char kMessageTail[] = "}not found";
-
-constexpr char kTokenStops[] = "}<;";
-
-// Forced inline, as the compiler chose when the parser had one copy (it now has a plain and an
-// observed one).
-template <typename Classes>
-[[gnu::always_inline]] inline bool IsMarkup(const char* line, const Classes& classes,
-                                            int32_t position, char markup) {
-  return classes[position] == kSingleByte && line[position] == markup;
-}
 
 // Appends text to the message, keeping two-byte characters whole, while it fits in 255 bytes.
 // Returns false once something did not fit, so nothing is appended after the cut.
@@ -56,51 +46,20 @@ void ReportNotFound(const char* token) {
   AppendString(notFoundMessage);
 }
 
-// Reads the operation from the token's prefix and returns the prefix length (0, 1 or 2 bytes).
-int32_t ReadOperation(const char* token, int32_t& operation) {
-  switch (token[0]) {
-    case '!':
-      operation = kOperationDisable;
-      return 1;
-    case '#':
-      operation = kOperationEnable;
-      return 1;
-    case '*':
-      operation = kOperationClearPriority;
-      return 1;
-    case '&':
-      if (token[1] == '+') {
-        operation = kOperationRaisePriority;
-        return 2;
-      }
-      if (token[1] == '-') {
-        operation = kOperationLowerPriority;
-        return 2;
-      }
-      operation = kOperationSetPriority;
-      return 1;
-    default:
-      operation = kOperationCall;
-      return 0;
-  }
-}
-
-// Reads "left operator right>" from position and answers whether it holds.
+// Judges the condition the alternative was read with.
 // kObserved: tell the active story observer the verdict (the observed story walk's copy).
-template <bool kObserved, typename Classes>
-bool ReadAndTestCondition(const char* line, const Classes& classes, int32_t& position) {
-  const int32_t start = position;
-  int32_t conditionOperator = kNoOperator;
-  ParseCondition(line, classes, leftOperand, kDirectiveLeftOperandBytes, rightOperand,
-                 kDirectiveRightOperandBytes, position, conditionOperator);
-  const bool holds =
-      ConditionHolds(conditionOperator, CompareOperands(leftOperand, rightOperand)) == 1;
+template <bool kObserved>
+bool AlternativeHolds(const char* line, const DirectiveAlternative& alternative) {
+  const bool holds = ConditionHolds(alternative.conditionOperator,
+                                    CompareOperands(buffers.left, buffers.right)) == 1;
   if constexpr (kObserved) {
-    // The text between "<" and ">"; the ">" is the byte before position when the condition ended
+    // The text between "<" and ">"; the ">" is the byte before the condition's end when it ended
     // with one.
-    const int32_t end = position > start && line[position - 1] == '>' ? position - 1 : position;
+    const int32_t start = alternative.conditionOffset;
+    const int32_t end = alternative.conditionEnd;
+    const int32_t textEnd = end > start && line[end - 1] == '>' ? end - 1 : end;
     if (ActiveStoryObserver != nullptr) {  // it may have unset itself mid-run
-      ActiveStoryObserver->ConditionTested(line + start, end - start, holds);
+      ActiveStoryObserver->ConditionTested(line + start, textEnd - start, holds);
     }
   }
   return holds;
@@ -108,43 +67,26 @@ bool ReadAndTestCondition(const char* line, const Classes& classes, int32_t& pos
 
 template <bool kObserved, typename Classes>
 int32_t ParseDirectiveWith(const char* line, const Classes& classes, int32_t& operation) {
-  if (!IsMarkup(line, classes, 0, '{')) {
+  if (!IsDirectiveLine(line, classes)) {
     operation = kOperationCall;
     return 0;
   }
+  DirectiveAlternative alternative;
   int32_t position = 0;
-  // Every pass moves position forward, and ReadToken never moves it past the last class entry,
-  // so the loop ends within one pass per byte of the buffer.
+  // Every alternative moves position forward, and ReadToken never moves it past the last class
+  // entry, so the loop ends within one pass per byte of the buffer.
   for (int32_t pass = 0; pass < kWorkBufferBytes; ++pass) {
-    if (position >= kWorkBufferBytes - 1) {
+    if (!ReadDirectiveAlternative(line, classes, position, buffers, alternative)) {
       return -1;
     }
-    if (!IsMarkup(line, classes, position, '{') && !IsMarkup(line, classes, position, '<') &&
-        !IsMarkup(line, classes, position, ';')) {
-      return -1;
-    }
-    if (line[position] == '{') {
-      ++position;
-    }
-    if (line[position] == ';') {
-      ++position;
-    }
-    if (line[position] == '\0') {
-      return -1;
-    }
-    bool holds = true;
-    if (line[position] == '<' && classes[position] != kTrailByte) {
-      ++position;
-      holds = ReadAndTestCondition<kObserved>(line, classes, position);
-    }
-    ReadToken(line, classes, position, kTokenStops, targetToken, kTargetTokenBytes);
-    if (!holds) {
+    position = alternative.next;
+    if (alternative.HasCondition() && !AlternativeHolds<kObserved>(line, alternative)) {
       continue;
     }
-    const int32_t prefixLength = ReadOperation(targetToken, operation);
-    const int32_t scene = FindScene(targetToken + prefixLength, SceneNameTable);
+    operation = alternative.operation;
+    const int32_t scene = FindScene(buffers.token + alternative.prefixLength, SceneNameTable);
     if (scene == 0) {
-      ReportNotFound(targetToken);
+      ReportNotFound(buffers.token);
     }
     return scene;
   }

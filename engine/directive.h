@@ -1,20 +1,13 @@
-// Directive lines: "{name}", "{<condition>a;b}", "{&+name}" and their kin.
+// Directive lines as the story run takes them: the first alternative whose condition holds names
+// a scene (markup/directive.h reads the alternatives; this side evaluates and looks up).
 #pragma once
 
 #include <cstdint>
 
 #include "base/byte_classes.h"
+#include "markup/directive.h"
 
 namespace yarnloom {
-
-// Operation codes of a directive's target token.
-inline constexpr int32_t kOperationCall = 0;
-inline constexpr int32_t kOperationDisable = 1;        // "!"
-inline constexpr int32_t kOperationEnable = 2;         // "#"
-inline constexpr int32_t kOperationSetPriority = 3;    // "&"
-inline constexpr int32_t kOperationRaisePriority = 4;  // "&+"
-inline constexpr int32_t kOperationLowerPriority = 5;  // "&-"
-inline constexpr int32_t kOperationClearPriority = 6;  // "*"
 
 // Returns the scene the chosen alternative names (operation says what to do with it), 0 when the
 // line is no directive or the name matches no scene (the "not found" message is then appended to

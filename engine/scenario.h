@@ -5,11 +5,21 @@
 // SceneNameTable), which ActivateBuiltInScenario or ScenarioStore::Activate points at real tables.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/limits.h"
 
 namespace yarnloom {
+
+// Scenes every scenario has, with fixed roles: a story starts at kStartScene; a scene with no link
+// to follow and no caller to return to goes on to kEndingScene; reaching kStopScene ends the
+// story. A scenario therefore needs at least kReservedScenes scenes.
+// (tools/scenario/number_scenes.py keeps a copy of these numbers.)
+inline constexpr int32_t kStartScene = 1;
+inline constexpr int32_t kEndingScene = 6;
+inline constexpr int32_t kStopScene = 7;
+inline constexpr int32_t kReservedScenes = 7;
 
 // A line: NUL-terminated code page 932 bytes, at most kMaxLineBytes before the NUL.
 using Line = const char*;
@@ -40,6 +50,20 @@ int32_t FindScene(const char* text, const Line* nameTable);
 
 // True when all five fields of the record are zero or none.
 bool IsEmptyRecord(const SceneRecord& record);
+
+// How many of a scene's links take part in link selection, for the compiler's and the store's
+// link lists (links[0] the header's link, then the link records, each with a target and an
+// optional condition): all of them up to the first record with target 0 and no condition, which
+// is the all-zero record that ends a scene's links in the tables (IsEmptyRecord).
+template <typename Links>
+size_t LinksTakingPart(const Links& links) {
+  for (size_t i = 1; i < links.size(); ++i) {
+    if (links[i].target == 0 && !links[i].condition) {
+      return i;
+    }
+  }
+  return links.size();
+}
 
 // Returns N: the entries of SceneTable from 1 up to its first nullptr, at most kMaxScenes.
 int32_t CountScenes();

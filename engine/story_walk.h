@@ -13,6 +13,7 @@
 #include "engine/directive.h"
 #include "engine/links.h"
 #include "engine/return_stack.h"
+#include "engine/scenario.h"
 #include "engine/story.h"
 #include "expr/variables.h"
 #include "markup/alternatives.h"
@@ -33,10 +34,6 @@ void RunObservedStory(const char* startText);
 }  // namespace story_walk
 
 namespace {
-
-constexpr int32_t kStartScene = 1;
-constexpr int32_t kEndingScene = 6;
-constexpr int32_t kStopScene = 7;
 
 using story_walk::runObserver;
 

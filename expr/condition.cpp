@@ -6,12 +6,6 @@
 namespace yarnloom {
 namespace {
 
-template <typename Classes>
-bool IsMarkup(const char* text, const Classes& classes, int32_t position, char markup) {
-  return position < kWorkBufferBytes && text[position] == markup &&
-         classes[position] == kSingleByte;
-}
-
 // Moves position one byte on, never past the terminator.
 void StepOver(const char* text, int32_t& position) {
   if (text[position] != '\0') {

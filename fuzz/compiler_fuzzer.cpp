@@ -9,6 +9,7 @@
 
 #include "compiler/compiler.h"
 #include "compiler/decompiler.h"
+#include "engine/scenario.h"
 #include "engine/scenario_store.h"
 #include "fuzz/engine_checks.h"
 
@@ -23,7 +24,7 @@ void CheckText(const std::string& text) {
 
 void CheckModel(const std::vector<SceneSource>& scenes) {
   const auto sceneCount = static_cast<int32_t>(scenes.size());
-  FUZZ_CHECK(sceneCount >= 7 && sceneCount <= kMaxScenes);
+  FUZZ_CHECK(sceneCount >= kReservedScenes && sceneCount <= kMaxScenes);
   for (const SceneSource& scene : scenes) {
     CheckText(scene.name);
     for (const std::string& line : scene.lines) {

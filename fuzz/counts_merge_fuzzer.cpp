@@ -3,7 +3,7 @@
 // replaced the file (with valid counts, or with any bytes) or removed it.
 //
 // Input (see fuzz_support.h for texts):
-//   byte        N - 7 (modulo 26): the scene count; the file has N - 1 rows
+//   byte        N - kReservedScenes (modulo 26): the scene count; the file has N - 1 rows
 //   text        the file at load, any bytes (ended by 0xFF)
 //   byte        what happens before the first save: 0 nothing (alone), 1 the other process
 //               writes valid counts, 2 it writes the bytes of a text, 3 it removes the file
@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scenario.h"
 #include "engine/scenario_store.h"
 #include "fuzz/fuzz_support.h"
 #include "session/visit_counts.h"
@@ -33,14 +34,13 @@ namespace {
 
 using namespace yarnloom;
 
-constexpr int32_t kFewestScenes = 7;
 constexpr int32_t kSceneChoices = 26;
 constexpr size_t kFileBytes = 4096;
 constexpr uint8_t kTextEnd = 0xFF;
 
 const ScenarioStore& Scenes(int32_t count) {
   static std::vector<std::unique_ptr<ScenarioStore>> stores(kSceneChoices);
-  std::unique_ptr<ScenarioStore>& store = stores[static_cast<size_t>(count - kFewestScenes)];
+  std::unique_ptr<ScenarioStore>& store = stores[static_cast<size_t>(count - kReservedScenes)];
   if (store == nullptr) {
     std::vector<SceneSource> scenes(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
@@ -161,7 +161,7 @@ void CheckReloads(const Counts& held) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::InputReader input(data, size);
-  Scenes(kFewestScenes + input.Below(kSceneChoices)).Activate();
+  Scenes(kReservedScenes + input.Below(kSceneChoices)).Activate();
   ResetSceneState();
   ResetVisitCounts();
   ConfigureVisitCounts({.file = CountsFile(), .clock = 1, .useFile = true});

@@ -1,16 +1,16 @@
 // RunStory on a small scenario built from the fuzz input, kept inside the scenario model: scenes
-// 1 to N with N from 7 to 32, link targets 0 to N, lines NUL-free. Lines are kept short (the line
-// target covers long ones) and walks are short unless the input asks for a long one, so that the
-// time goes into many different walks rather than into a few long ones: a story is at most
-// steps * (kLineBytes + 4) bytes.
+// 1 to N with N from kReservedScenes (7) to 32, link targets 0 to N, lines NUL-free. Lines are
+// kept short (the line target covers long ones) and walks are short unless the input asks for a
+// long one, so that the time goes into many different walks rather than into a few long ones: a
+// story is at most steps * (kLineBytes + 4) bytes.
 //
 // Input, with texts ended by a line feed byte (see fuzz_support.h):
 //   byte          the steps each run may take: below 240, 1 + byte % 96 (short walks); 240 and
 //                 above, 256 << (byte % 5), up to the engine's own kStepsPerRun (long walks, for
 //                 the return stack's wrap, the variable table and a story buffer filling up)
-//   byte          N - 7 (modulo 26)
+//   byte          N - kReservedScenes (modulo 26)
 //   byte          0: a start text follows; k > 0: the start text is the name of scene
-//                 (k - 1) modulo N + 1 (scene 7 included, whose calls end the run on return)
+//                 (k - 1) modulo N + 1 (kStopScene included, whose calls end the run on return)
 //   text          the start text, when the byte before was 0
 //   per scene:    text  the name
 //                 byte  flags: bit 0 no lines list at all, bits 1-3 the line count,
@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scenario.h"
 #include "engine/scenario_store.h"
 #include "fuzz/engine_checks.h"
 
@@ -33,7 +34,6 @@ namespace {
 
 using namespace yarnloom;
 
-constexpr int32_t kFewestScenes = 7;
 constexpr int32_t kSceneChoices = 26;
 constexpr size_t kNameBytes = 32;
 constexpr size_t kConditionBytes = 64;
@@ -79,7 +79,7 @@ std::vector<SceneSource> ReadScenes(fuzz::InputReader& input, int32_t sceneCount
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::InputReader input(data, size);
   const int32_t steps = StepsOf(input.Byte());
-  const int32_t sceneCount = kFewestScenes + input.Below(kSceneChoices);
+  const int32_t sceneCount = kReservedScenes + input.Below(kSceneChoices);
   const uint8_t startScene = input.Byte();
   std::string startText = startScene == 0 ? input.Text(kStartTextBytes - 1) : std::string();
   const ScenarioStore store(ReadScenes(input, sceneCount));

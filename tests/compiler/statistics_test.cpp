@@ -4,10 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "compiler/directive_scan.h"
 #include "compiler/graph.h"
 #include "compiler/statistics.h"
-#include "engine/directive.h"
+#include "markup/directive.h"
 #include "tests/compiler/compile_helpers.h"
 #include "tests/support/test_support.h"
 
@@ -17,7 +16,7 @@ namespace {
 // "OPERATION:NAME" per alternative, with "?" in front of one guarded by a condition.
 std::vector<std::string> Targets(const std::string& line) {
   std::vector<std::string> out;
-  for (const compiler::DirectiveTarget& target : compiler::ScanDirective(line).targets) {
+  for (const DirectiveTarget& target : ScanDirective(line).targets) {
     out.push_back((target.hasCondition ? "?" : "") + std::to_string(target.operation) + ":" +
                   target.name);
   }
@@ -61,13 +60,12 @@ TEST(DirectiveScan, ReadsTheAlternativesTheEngineCouldChoose) {
   EXPECT_EQ(Targets("{" + Sjis("ー") + "\x82}x}"),
             std::vector<std::string>{"0:" + Sjis("ー") + "\x82}x"});
   // "{" as a lead byte's second byte is no directive.
-  EXPECT_FALSE(compiler::ScanDirective("\x81{name}").isDirective);
+  EXPECT_FALSE(ScanDirective("\x81{name}").isDirective);
 }
 
 TEST(DirectiveScan, CutsALongTokenAsTheEngineDoes) {
   const std::string name(300, 'n');
-  const std::vector<compiler::DirectiveTarget> targets =
-      compiler::ScanDirective("{" + name + "}").targets;
+  const std::vector<DirectiveTarget> targets = ScanDirective("{" + name + "}").targets;
   ASSERT_EQ(targets.size(), 1u);
   EXPECT_EQ(targets[0].token, std::string(kTargetTokenBytes - 1, 'n'));
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,27 @@ TEST(StoryObserver, ReportsLinesThatNoLongerFitTheStory) {
   EXPECT_EQ(recorder.drops[0], 0);
   EXPECT_GT(recorder.drops[1], 0);
   EXPECT_GT(StoryLength, kStoryTextBytes - 2100);
+}
+
+// A directive tells each condition it tests, as written between "<" and ">", up to the first one
+// that holds; the alternatives behind the chosen one are not tested.
+TEST(StoryObserver, ReportsADirectivesConditionsUpToTheOneThatHolds) {
+  std::vector<SceneSource> scenes = Tale();
+  scenes[0].lines = {"{<a==b>結び;<a!=>止まり;<a==>寄り道;<a==c>結び}"};
+  test::Fixture fixture(scenes);
+  Recorder recorder;
+  SetStoryObserver(&recorder);
+  RunStory("");
+  SetStoryObserver(nullptr);
+  const std::vector<std::string> expected = {
+      "enter 1 start",       "take 1:0",     "condition a==b fails", "condition a!= fails",
+      "condition a== holds", "enter 8 call",
+  };
+  ASSERT_GE(recorder.events.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(
+                recorder.events.begin(),
+                recorder.events.begin() + static_cast<std::ptrdiff_t>(expected.size())),
+            expected);
 }
 
 TEST(StoryObserver, StoryIsTheSameWithAndWithoutAnObserver) {

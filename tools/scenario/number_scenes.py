@@ -13,7 +13,10 @@ Usage: tools/scenario/number_scenes.py [SCENARIO_DIR]
 import pathlib
 import sys
 
-RESERVED = range(1, 8)
+# A copy of kReservedScenes in engine/scenario.h: scenes 1 (start), 6 (ending) and 7 (stop) have
+# fixed roles, and every scenario has scenes 1 to 7.
+RESERVED_SCENES = 7
+RESERVED = range(1, RESERVED_SCENES + 1)
 
 
 def main():
