@@ -79,7 +79,7 @@ bool EndsWithClosingWords(const std::vector<std::string>& lines) {
     return false;
   }
   for (const char* words : {"とっぴんぱらりのぷう。", "どんとはらい。", "いちごさかえた。",
-                            "めでたし、めでたし。", "これで、おしまい。"}) {
+                            "めでたし、めでたし。", "むかしこっぽり。", "これで、おしまい。"}) {
     if (lines.back() == test::Sjis(words)) {
       return true;
     }
@@ -141,10 +141,12 @@ TEST(BuiltInStory, TwentySeedsGiveTwentyDifferentStories) {
   EXPECT_LT(total / pairs, 0.30);
 }
 
-TEST(BuiltInStory, HundredRunsSharingVisitCountsReachMostScenes) {
+// Scenes bound to a shape, a season or a region run in only some stories, so a reader meets most of
+// the scenario over a couple of hundred stories, not in the first hundred.
+TEST(BuiltInStory, TwoHundredRunsSharingVisitCountsReachMostScenes) {
   ActivateBuiltInScenario();
   SeedLikeTheCli(1);
-  for (int run = 0; run < 100; ++run) {
+  for (int run = 0; run < 200; ++run) {
     RunStory("");
   }
   const int32_t scenes = CountScenes();
@@ -153,7 +155,7 @@ TEST(BuiltInStory, HundredRunsSharingVisitCountsReachMostScenes) {
   for (int32_t scene = 1; scene <= scenes; ++scene) {
     visited += SceneState.visits[scene] > 0 ? 1 : 0;
   }
-  EXPECT_GE(visited * 100, scenes * 80) << visited << " of " << scenes << " scenes visited";
+  EXPECT_GE(visited * 100, scenes * 85) << visited << " of " << scenes << " scenes visited";
 }
 
 }  // namespace
