@@ -20,7 +20,7 @@ import sys
 import tempfile
 
 ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
-SAMPLES = ["README.md"] + [f"seed-{n}.txt" for n in (1, 2, 3, 4, 6, 7, 11, 17)]
+SAMPLES = ["README.md"] + [f"seed-{n}.txt" for n in (1, 2, 3, 4, 8, 10, 14, 15, 17, 27)]
 # Found by dpkg-shlibdeps for the programs; the rest is named by the package itself.
 WINDOW_LIBRARY_PACKAGES = ["libqt6widgets6", "libqt6gui6", "libqt6core6"]
 WINDOW_RUNTIME_PACKAGES = ["fonts-ipafont-gothic", "qt6-translations-l10n"]
