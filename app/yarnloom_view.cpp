@@ -7,6 +7,7 @@
 
 #include "app/resources.h"
 #include "app/yarnloom_app.h"
+#include "base/story_text.h"
 #include "engine/story.h"
 #include "session/visit_counts.h"
 
@@ -45,7 +46,7 @@ bool CMyYarnloomView::OnCmdMsg(uint32_t id) {
 // Replaces whatever the window holds without asking; title, path and modified mark stay.
 void CMyYarnloomView::OnStoryUpdate() {
   RunStory(StartText);
-  SetWindowText(std::string_view(StoryText, static_cast<size_t>(StoryLength)));
+  SetWindowText(StoryView());
 }
 
 }  // namespace yarnloom

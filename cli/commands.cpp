@@ -73,7 +73,7 @@ bool ReadVisits(const std::string& file, std::vector<int32_t>& visits, std::ostr
 }
 
 void WriteStory(bool utf8, std::ostream& out) {
-  const std::string_view story(StoryText, static_cast<size_t>(StoryLength));
+  const std::string_view story = StoryView();
   if (utf8) {
     out << codec::Cp932ToUtf8(story);
   } else {

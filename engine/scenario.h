@@ -56,4 +56,14 @@ extern SceneStateArrays SceneState;
 // Puts the per-scene arrays back to their process-start values (all zero).
 void ResetSceneState();
 
+// The per-run part of the per-scene state: clears the disabled and priority entries of scenes 1 to
+// scenes (at most kMaxScenes).
+void ClearSceneFlags(int32_t scenes);
+
+// Clears the visits and saves entries of scenes 1 to scenes, as a fresh counts file holds them.
+void ClearSceneCounts(int32_t scenes);
+
+// Sets the cursor of scenes 1 to scenes of the active scene table back to the scene's first line.
+void RewindSceneCursors(int32_t scenes);
+
 }  // namespace yarnloom

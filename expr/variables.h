@@ -54,6 +54,11 @@ bool ScanNumber(const char* text, double& number);
 // Returns the characters written before the NUL (the text is cut to size - 1).
 int32_t FormatWholeNumber(double number, char* buffer, int32_t size);
 
+// The per-run reset: no variables registered; every slot keeps its text and print count.
+inline void ResetVariableCount() {
+  VariableCount = 0;
+}
+
 // Everything back to process start: no variables, every slot empty.
 void ResetVariableTable();
 

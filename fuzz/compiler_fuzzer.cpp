@@ -10,6 +10,7 @@
 #include "compiler/compiler.h"
 #include "compiler/decompiler.h"
 #include "engine/scenario_store.h"
+#include "engine/state.h"
 #include "fuzz/engine_checks.h"
 
 namespace {

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "engine/scenario_store.h"
+#include "engine/state.h"
 #include "fuzz/engine_checks.h"
 
 namespace {

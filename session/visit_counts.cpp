@@ -239,12 +239,8 @@ void ConfigureVisitCounts(const VisitCountsSettings& newSettings) {
 int32_t LoadVisitCounts() {
   SeedFromClock();
   const int32_t scenes = CountScenes();
-  for (int32_t scene = 1; scene <= scenes; ++scene) {
-    SceneState.visits[scene] = 0;
-    SceneState.saves[scene] = 0;
-    SceneState.disabled[scene] = 0;
-    SceneState.priority[scene] = 0;
-  }
+  ClearSceneCounts(scenes);
+  ClearSceneFlags(scenes);
   StoredSceneCount = scenes > 0 ? scenes - 1 : 0;
   loaded = true;
   loadedCounts = Counts::Zero();

@@ -140,7 +140,7 @@ TEST(StoryObserver, ReportsLinesThatNoLongerFitTheStory) {
   SetStoryObserver(nullptr);
   EXPECT_EQ(recorder.drops[0], 0);
   EXPECT_GT(recorder.drops[1], 0);
-  EXPECT_GT(StoryLength, kStoryTextBytes - 2100);
+  EXPECT_GT(StoryView().size(), static_cast<size_t>(kStoryTextBytes - 2100));
 }
 
 TEST(StoryObserver, StoryIsTheSameWithAndWithoutAnObserver) {
