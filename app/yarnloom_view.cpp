@@ -18,7 +18,9 @@ constexpr std::array kMessageMap{
     dv::MessageEntry<CMyYarnloomView>{ID_STORY_UPDATE, &CMyYarnloomView::OnStoryUpdate},
 };
 
-// No horizontal scroll bar and no sideways scrolling: lines wrap at the window's width.
+// No horizontal scroll bar and no sideways scrolling: lines wrap at the window's width. The
+// product writes the mask as this number; the assertion shows the bits it clears — intended;
+// pinned by tests/app/window_commands_test.cpp longLinesWrapWithNoHorizontalScrollBar.
 constexpr uint32_t kNoHorizontalScrolling = 0xFFEFFF7F;
 static_assert(kNoHorizontalScrolling == ~(dv::kStyleHScroll | dv::kStyleAutoHScroll));
 

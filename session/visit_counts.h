@@ -22,8 +22,9 @@ inline constexpr int32_t kCountsRowBytes = 2 * kCountsFieldWidth + 2;
 // is refused unread.
 inline constexpr int64_t kMaxCountsFileBytes = int64_t{4} * (kMaxScenes - 1) * kCountsRowBytes;
 
-// Rows of the counts file: the scene count less one (the last scene has no row). 0 until
-// LoadVisitCounts has run.
+// Rows of the counts file: the scene count less one (the last scene has no row — intended;
+// pinned by tests/session/visit_counts_test.cpp
+// CountsFile.FirstExitWritesOneRowPerSceneButTheLast). 0 until LoadVisitCounts has run.
 extern int32_t StoredSceneCount;
 
 struct VisitCountsSettings {
