@@ -134,8 +134,6 @@ void PrepareRuns(std::optional<int64_t> seed, const std::optional<std::string>& 
     settings.file = *countsFile;
   }
   ConfigureVisitCounts(settings);
-  // Loading the counts is also what seeds the random source: from --seed when given (as the
-  // clock's reading), else from the clock; see LoadVisitCounts.
   LoadVisitCounts();
   ReportCountsWarning(err);
 }
@@ -217,8 +215,9 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
   ReportUnknownStart(options.startText, err);
   const ObserverScope observing(trace.get());
 
-  // The window's order: the counts are loaded once (which seeds the random source, so --seed
-  // takes effect here), then the runs, then the counts are saved.
+  // The window's order: the counts are loaded once, then the runs, then the counts are saved.
+  // Loading the counts is also what seeds the random source: --seed stands in for the clock's
+  // reading there (LoadVisitCounts), so the seed takes effect here and not before.
   VisitCountsSettings settings;
   PrepareRuns(options.seed, options.countsFile, settings, err);
   const StopSignals signals;
