@@ -92,8 +92,7 @@ void ResetRun(int32_t sceneCount) {
   ResetRepeatFilter();
   ResetReturnStack();
   ResetVariableCount();
-  RewindSceneCursors(sceneCount);
-  ClearSceneFlags(sceneCount);
+  ResetScenesForRun(sceneCount);
 }
 
 Line LineAtCursor(const SceneRecord& header) {
