@@ -1,5 +1,20 @@
 // The document of the document/view layer: its path, title and modified mark, and the open,
 // save and serialize hooks around its views.
+//
+// For a reader who knows Qt's Application example, where its parts are here:
+//   maybeSave()      Document::SaveModified, asked by Application::MayReplaceDocument (New,
+//                    Open) and by FrameWindow::closeEvent
+//   setCurrentFile() Document::SetPathName + SetModifiedFlag, and the caption follows through
+//                    SetTitle -> FrameWindow::OnUpdateFrameTitle
+//   saveFile()       Document::DoSave -> OnSaveDocument: Serialize into an Archive, then
+//                    fileio::ReplaceFile, which does what QSaveFile does (a temporary file,
+//                    flushed, renamed over the old one) and says which step failed and why
+//   loadFile()       Document::OnOpenDocument -> Serialize from an Archive
+//   createActions()  the tables in app/resources.cpp, turned into menus by
+//                    FrameWindow::BuildMenu, and keys by its accelerator filter
+// The framework-style hooks that only call the base class (for example CMainFrame's
+// PreCreateWindow and the version box's DoDataExchange) are kept on purpose: they are the places
+// the product's classes override, and removing them would hide where a change belongs.
 #pragma once
 
 #include <QString>

@@ -21,6 +21,8 @@ constexpr std::array kFileMenu{
     MenuItemResource{"ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)", ID_APP_EXIT},
 };
 constexpr std::array kHelpMenu{
+    // "(Vezezeziv)" is the item's text as the product shows it, not a typo — intended; pinned by
+    // tests/app/window_commands_test.cpp menusHoldExactlyTheListedItems.
     MenuItemResource{"ﾊﾞｰｼﾞｮﾝ情報(Vezezeziv) (&A)...", ID_APP_ABOUT},
 };
 constexpr std::array kUpdateMenu{

@@ -49,13 +49,13 @@ bool CMyYarnloomApp::InitInstance() {
 }
 
 int CMyYarnloomApp::ExitInstance() {
-  if (!SaveVisitCounts()) {
-    // A signal's exit must not wait for anyone to close a message box.
-    const QString message = QString::fromStdString(VisitCountsMessage());
-    if (ExitSignal() != 0) {
-      std::fprintf(stderr, "yarnloom: %s\n", qPrintable(message));
-    } else {
-      GetDialogs().ShowError(nullptr, message);
+  if (const CountsSaveResult saved = SaveVisitCounts(); !saved) {
+    // One line on standard error in every case, so that the failure is in the session's log even
+    // when no one sees the window; the user is told too, unless a signal ends the program (its
+    // exit must not wait for anyone to close a message box).
+    std::fprintf(stderr, "yarnloom: %s\n", saved.failure.c_str());
+    if (ExitSignal() == 0) {
+      GetDialogs().ShowError(nullptr, QString::fromStdString(saved.failure));
     }
   }
   return dv::Application::ExitInstance();

@@ -12,7 +12,8 @@
 namespace yarnloom {
 
 // The start-scene name given to every run; New, Open and Save empty it and nothing fills it, so
-// every run starts from scene 1.
+// every run starts from scene 1 — intended; pinned by tests/app/window_commands_test.cpp
+// startTextIsEmptiedByNewOpenAndSave.
 extern char StartText[kStartTextBytes];
 
 class CMyYarnloomApp : public dv::Application {

@@ -6,6 +6,7 @@
 
 #include "app/dv_edit_view.h"
 #include "app/yarnloom_app.h"
+#include "base/story_text.h"
 #include "engine/story.h"
 
 namespace yarnloom {
@@ -17,7 +18,7 @@ bool CMyYarnloomDoc::OnNewDocument() {
   StartText[0] = '\0';
   RunStory(StartText);
   assert(GetFirstView() != nullptr && "the template attaches the view before New");
-  GetFirstView()->SetWindowText(std::string_view(StoryText, static_cast<size_t>(StoryLength)));
+  GetFirstView()->SetWindowText(StoryView());
   return true;
 }
 

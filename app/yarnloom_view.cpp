@@ -7,6 +7,7 @@
 
 #include "app/resources.h"
 #include "app/yarnloom_app.h"
+#include "base/story_text.h"
 #include "engine/story.h"
 #include "session/visit_counts.h"
 
@@ -17,7 +18,9 @@ constexpr std::array kMessageMap{
     dv::MessageEntry<CMyYarnloomView>{ID_STORY_UPDATE, &CMyYarnloomView::OnStoryUpdate},
 };
 
-// No horizontal scroll bar and no sideways scrolling: lines wrap at the window's width.
+// No horizontal scroll bar and no sideways scrolling: lines wrap at the window's width. The
+// product writes the mask as this number; the assertion shows the bits it clears — intended;
+// pinned by tests/app/window_commands_test.cpp longLinesWrapWithNoHorizontalScrollBar.
 constexpr uint32_t kNoHorizontalScrolling = 0xFFEFFF7F;
 static_assert(kNoHorizontalScrolling == ~(dv::kStyleHScroll | dv::kStyleAutoHScroll));
 
@@ -45,7 +48,7 @@ bool CMyYarnloomView::OnCmdMsg(uint32_t id) {
 // Replaces whatever the window holds without asking; title, path and modified mark stay.
 void CMyYarnloomView::OnStoryUpdate() {
   RunStory(StartText);
-  SetWindowText(std::string_view(StoryText, static_cast<size_t>(StoryLength)));
+  SetWindowText(StoryView());
 }
 
 }  // namespace yarnloom

@@ -21,7 +21,10 @@ inline constexpr ByteClass kSingleByte = 1;
 inline constexpr ByteClass kTrailByte = -1;
 inline constexpr ByteClass kTerminator = 0;
 
-// Returns 1 for a lead byte of code page 932 (0x80-0x9F, 0xE0-0xFF), else 0.
+// Returns 1 for a lead byte of code page 932 (0x80-0x9F, 0xE0-0xFF), else 0. The range is wider
+// than the codec's (0x81-0x9F, 0xE0-0xFC): 0x80 and 0xFD-0xFF also take the next byte with them
+// when markup is read — intended; pinned by tests/base/byte_classes_test.cpp
+// IsLeadByte.RangeBoundaries.
 int32_t IsLeadByte(uint32_t byte);
 
 // True for 0-9, a-f and A-F (setting bit 0x20 folds A-F onto a-f and no other byte into that

@@ -1,5 +1,10 @@
 // Every fixed capacity of the story engine, in one place.
 //
+// Every value here is observable behaviour: a line cut, a variable refused, a story ended or a
+// link passed over happens exactly at these sizes, so changing one changes the stories. Internal
+// tuning values that no story can notice (hash table sizes, caches) stay out of this header, in
+// the file that uses them.
+//
 // The engine works on fixed-size process-wide buffers and never allocates. Each constant below is a
 // hard bound: code that writes into one of these buffers checks it first, and the tests try every
 // one at its limit and one past it.
@@ -35,7 +40,9 @@ inline constexpr int32_t kMaxScenes = 10000;
 inline constexpr int32_t kSceneStateEntries = kMaxScenes + 1;
 // Slots of the story variable table.
 inline constexpr int32_t kVariableSlots = 80;
-// Variables one run may register; the last slot is never used.
+// Variables one run may register; the last slot is never used — intended; pinned by
+// tests/expr/variables_test.cpp
+// VariableTable.HoldsSeventyNineVariablesAndRefusesTheEightiethWithAMessage.
 inline constexpr int32_t kUsableVariables = kVariableSlots - 1;
 // A variable's name and text fields: 127 bytes and a NUL.
 inline constexpr int32_t kVariableFieldBytes = 128;

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "base/limits.h"
 
@@ -21,6 +22,12 @@ extern int32_t FragmentLength;
 // The whole story, lines ended by CR LF, NUL-terminated at StoryLength after every flush.
 extern char StoryText[kStoryTextBytes];
 extern int32_t StoryLength;
+
+// The story so far: the bytes of StoryText up to StoryLength. Everything outside the story
+// assembly reads the story through this view (valid until the next run changes the story).
+inline std::string_view StoryView() {
+  return {StoryText, static_cast<size_t>(StoryLength)};
+}
 
 // 1: the next non-empty line flushed gets a full-width space in front. Survives runs.
 extern int32_t IndentRequest;

@@ -10,6 +10,7 @@
 #include "base/byte_classes.h"
 #include "bench/bench_support.h"
 #include "engine/links.h"
+#include "engine/state.h"
 #include "engine/story.h"
 #include "expr/variables.h"
 #include "markup/alternatives.h"
@@ -49,7 +50,7 @@ void BM_RunStory(benchmark::State& state, Scenario scenario) {
     next = (next + 1) % kSeedCount;
     state.ResumeTiming();
     RunStory("");
-    outputBytes += StoryLength;
+    outputBytes += static_cast<int64_t>(StoryView().size());
   }
   state.SetItemsProcessed(state.iterations());  // stories
   state.SetBytesProcessed(outputBytes);         // story text written
@@ -177,11 +178,11 @@ void BM_RenderLine(benchmark::State& state, Scenario scenario) {
   int64_t outputBytes = 0;
   for (auto _ : state) {
     ResetStoryAssembly();
-    VariableCount = 0;
+    ResetVariableCount();
     for (const std::vector<char>& text : prepared) {
       RenderLine(text.data(), LineClasses(text.data()));
     }
-    outputBytes += StoryLength;
+    outputBytes += static_cast<int64_t>(StoryView().size());
   }
   state.SetItemsProcessed(static_cast<int64_t>(prepared.size()) * state.iterations());  // lines
   state.SetBytesProcessed(outputBytes);

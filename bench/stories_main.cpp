@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "engine/state.h"
 #include "engine/story.h"
 
 namespace {

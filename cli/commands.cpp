@@ -53,6 +53,13 @@ void ReportUnknownStart(const std::string& startText, std::ostream& err) {
   }
 }
 
+// A counts file that could not be used starts the counts at zero; the user is told why.
+void ReportCountsWarning(std::ostream& err) {
+  if (!VisitCountsMessage().empty()) {
+    err << "yarnloom-cli: warning: " << VisitCountsMessage() << "\n";
+  }
+}
+
 // The visits the counts file holds for each scene of the active scenario (the last scene, which
 // has no row, stays 0). False when the file cannot be read.
 bool ReadVisits(const std::string& file, std::vector<int32_t>& visits, std::ostream& err) {
@@ -67,13 +74,14 @@ bool ReadVisits(const std::string& file, std::vector<int32_t>& visits, std::ostr
   settings.clock = 0;  // no story is told: any seed does
   ConfigureVisitCounts(settings);
   LoadVisitCounts();
+  ReportCountsWarning(err);
   const int32_t scenes = CountScenes();
   visits.assign(SceneState.visits + 1, SceneState.visits + 1 + scenes);
   return true;
 }
 
 void WriteStory(bool utf8, std::ostream& out) {
-  const std::string_view story(StoryText, static_cast<size_t>(StoryLength));
+  const std::string_view story = StoryView();
   if (utf8) {
     out << codec::Cp932ToUtf8(story);
   } else {
@@ -116,9 +124,10 @@ bool LoadScenario(const std::vector<std::string>& files, LoadedScenario& loaded,
   return true;
 }
 
-// Loads the counts (or starts them at zero) and seeds the random source, as the window does.
+// Loads the counts (or starts them at zero, saying why when the file could not be used) and
+// seeds the random source, as the window does.
 void PrepareRuns(std::optional<int64_t> seed, const std::optional<std::string>& countsFile,
-                 VisitCountsSettings& settings) {
+                 VisitCountsSettings& settings, std::ostream& err) {
   settings.clock = seed;
   settings.useFile = countsFile.has_value();
   if (countsFile) {
@@ -126,6 +135,16 @@ void PrepareRuns(std::optional<int64_t> seed, const std::optional<std::string>& 
   }
   ConfigureVisitCounts(settings);
   LoadVisitCounts();
+  ReportCountsWarning(err);
+}
+
+// Saves the counts; a failure is told with its reason. True when saved.
+bool SaveCounts(std::ostream& err) {
+  const CountsSaveResult saved = SaveVisitCounts();
+  if (!saved) {
+    err << "yarnloom-cli: " << saved.failure << "\n";
+  }
+  return saved.ok();
 }
 
 // "coverage: [#####.....] 512/1000 stories" on one line of err, redrawn as it grows.
@@ -189,7 +208,7 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
     traceStream.open(*options.traceFile, std::ios::binary | std::ios::trunc);
     if (!traceStream) {
       err << "yarnloom-cli: cannot write the trace file " << *options.traceFile << "\n";
-      return kExitScenarioError;
+      return kExitFileError;
     }
     trace = std::make_unique<TraceWriter>(*scenario.provenance, traceStream);
   }
@@ -197,11 +216,10 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
   const ObserverScope observing(trace.get());
 
   // The window's order: the counts are loaded once, then the runs, then the counts are saved.
+  // Loading the counts is also what seeds the random source: --seed stands in for the clock's
+  // reading there (LoadVisitCounts), so the seed takes effect here and not before.
   VisitCountsSettings settings;
-  PrepareRuns(options.seed, options.countsFile, settings);
-  if (!VisitCountsMessage().empty()) {
-    err << "yarnloom-cli: warning: " << VisitCountsMessage() << "\n";
-  }
+  PrepareRuns(options.seed, options.countsFile, settings, err);
   const StopSignals signals;
   for (int64_t run = 0; run < options.runs && out && StopSignals::StopRequested() == 0; ++run) {
     if (run > 0) {
@@ -217,19 +235,18 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
   const bool written = static_cast<bool>(out);
   if (trace && !traceStream.flush()) {
     err << "yarnloom-cli: cannot write the trace file " << *options.traceFile << "\n";
-    SaveVisitCounts();
-    return kExitScenarioError;
+    SaveCounts(err);
+    return kExitFileError;
   }
-  if (!SaveVisitCounts()) {
-    err << "yarnloom-cli: " << VisitCountsMessage() << "\n";
-    return kExitScenarioError;
+  if (!SaveCounts(err)) {
+    return kExitFileError;
   }
   if (StopSignals::OutputClosed()) {
     return kExitSignalBase + SIGPIPE;  // the reader has all it wanted: nothing to report
   }
   if (!written) {
     err << "yarnloom-cli: cannot write the stories to the output\n";
-    return kExitScenarioError;
+    return kExitFileError;
   }
   if (const int signal = StopSignals::StopRequested(); signal != 0) {
     return kExitSignalBase + signal;
@@ -248,7 +265,7 @@ int Coverage(const CoverageOptions& options, std::ostream& out, std::ostream& er
     file.open(*options.outputFile, std::ios::binary | std::ios::trunc);
     if (!file) {
       err << "yarnloom-cli: cannot write the report file " << *options.outputFile << "\n";
-      return kExitScenarioError;
+      return kExitFileError;
     }
     report = &file;
   }
@@ -257,7 +274,7 @@ int Coverage(const CoverageOptions& options, std::ostream& out, std::ostream& er
   {
     const ObserverScope observing(&collector);
     VisitCountsSettings settings;
-    PrepareRuns(options.seed, options.countsFile, settings);  // the counts file is only read
+    PrepareRuns(options.seed, options.countsFile, settings, err);  // the counts file is only read
     ProgressBar progress(err, options.runs, options.progress);
     for (int64_t run = 0; run < options.runs; ++run) {
       RunStory(options.startText.c_str());
@@ -279,7 +296,7 @@ int Coverage(const CoverageOptions& options, std::ostream& out, std::ostream& er
   if (!report->flush()) {
     err << "yarnloom-cli: cannot write the report"
         << (options.outputFile ? " file " + *options.outputFile : std::string()) << "\n";
-    return kExitScenarioError;
+    return kExitFileError;
   }
   return kExitSuccess;
 }
@@ -312,7 +329,7 @@ int Graph(const GraphOptions& options, std::ostream& out, std::ostream& err) {
     ScenarioStore store(result.scenes);
     store.Activate();
     if (!ReadVisits(*options.countsFile, visits, err)) {
-      return kExitScenarioError;
+      return kExitFileError;
     }
   }
   out << compiler::ScenarioGraphDot(result.scenes, visits);

@@ -11,7 +11,11 @@ namespace yarnloom::cli {
 
 // Exit statuses.
 inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitScenarioError = 1;  // also a counts file that cannot be written
+inline constexpr int kExitScenarioError = 1;  // the scenario cannot be compiled or read
+// A file other than the scenario could not be used: the stories' output, the counts file (saved,
+// or read by graph), the trace or the report file. The same status as a scenario error; the name
+// says which failure a return means.
+inline constexpr int kExitFileError = 1;
 inline constexpr int kExitUsageError = 2;
 // A run stopped by a signal (SIGINT 130, SIGTERM 143) or by its closed output (141, as SIGPIPE):
 // 128 plus the signal's number, as a shell reports a process that signal ended.

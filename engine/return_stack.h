@@ -2,7 +2,8 @@
 //
 // Entries are marked consumed rather than removed; a pop searches backwards from the newest entry
 // for the newest one still pending. From the 1,001st push on, each push overwrites the oldest slot,
-// pending or not, and a call whose entry was overwritten is never returned to.
+// pending or not, and a call whose entry was overwritten is never returned to — intended; pinned
+// by tests/engine/return_stack_test.cpp ReturnStack.ScriptsOfPushesAndPops.
 #pragma once
 
 #include <cstdint>

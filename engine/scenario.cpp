@@ -129,4 +129,24 @@ void ResetSceneState() {
   SceneState = {};
 }
 
+void ClearSceneFlags(int32_t scenes) {
+  for (int32_t scene = 1; scene <= scenes; ++scene) {
+    SceneState.disabled[scene] = 0;
+    SceneState.priority[scene] = 0;
+  }
+}
+
+void ClearSceneCounts(int32_t scenes) {
+  for (int32_t scene = 1; scene <= scenes; ++scene) {
+    SceneState.visits[scene] = 0;
+    SceneState.saves[scene] = 0;
+  }
+}
+
+void RewindSceneCursors(int32_t scenes) {
+  for (int32_t scene = 1; scene <= scenes; ++scene) {
+    SceneTable[scene]->cursor = 0;
+  }
+}
+
 }  // namespace yarnloom

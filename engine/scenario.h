@@ -80,4 +80,25 @@ extern SceneStateArrays SceneState;
 // Puts the per-scene arrays back to their process-start values (all zero).
 void ResetSceneState();
 
+// The per-run part of the per-scene state: clears the disabled and priority entries of scenes 1 to
+// scenes (at most kMaxScenes).
+void ClearSceneFlags(int32_t scenes);
+
+// Clears the visits and saves entries of scenes 1 to scenes, as a fresh counts file holds them.
+void ClearSceneCounts(int32_t scenes);
+
+// Sets the cursor of scenes 1 to scenes of the active scene table back to the scene's first line.
+void RewindSceneCursors(int32_t scenes);
+
+// The per-run reset of scenes 1 to scenes: RewindSceneCursors and ClearSceneFlags in one pass, as
+// every story run makes it. Inline and in one pass, so that the run costs what it did when the
+// walk wrote these entries itself (bench/callgrind.sh).
+inline void ResetScenesForRun(int32_t scenes) {
+  for (int32_t scene = 1; scene <= scenes; ++scene) {
+    SceneTable[scene]->cursor = 0;
+    SceneState.disabled[scene] = 0;
+    SceneState.priority[scene] = 0;
+  }
+}
+
 }  // namespace yarnloom

@@ -15,13 +15,8 @@ namespace yarnloom {
 void RunStory(const char* startText);
 
 // Caps the steps of every following run at steps (clamped to 1 to kStepsPerRun); ResetEngineState
-// puts kStepsPerRun back. Lets a fuzz target keep its walks short, so its time goes into many
-// different walks rather than into a few long ones.
+// (engine/state.h) puts kStepsPerRun back. Lets a fuzz target keep its walks short, so its time
+// goes into many different walks rather than into a few long ones.
 void LimitStorySteps(int32_t steps);
-
-// Puts every piece of process-wide engine state back to its process-start value: story text,
-// fragment, repeat filter, indent request, return stack, variables, per-scene state and cursors,
-// the random source and the step limit. The active scenario stays active.
-void ResetEngineState();
 
 }  // namespace yarnloom

@@ -82,17 +82,14 @@ struct SceneWalk {
   }
 };
 
+// Puts back every object with lifetime "run" in the map of engine/state.h, each through its owner.
 void ResetRun(int32_t sceneCount) {
   ResetStoryText();
   ResetFragment();
   ResetRepeatFilter();
   ResetReturnStack();
-  VariableCount = 0;
-  for (int32_t scene = 1; scene <= sceneCount; ++scene) {
-    SceneTable[scene]->cursor = 0;
-    SceneState.disabled[scene] = 0;
-    SceneState.priority[scene] = 0;
-  }
+  ResetVariableCount();
+  ResetScenesForRun(sceneCount);
 }
 
 Line LineAtCursor(const SceneRecord& header) {

@@ -18,7 +18,9 @@ bool ReadOperator(const char* text, int32_t& position, int32_t& operation) {
   switch (text[position]) {
     case '=':
     case '!':
-      // The second byte is taken as read, whatever it is: "=x" reads as "==" and skips the "x".
+      // The second byte is taken as read, whatever it is: "=x" reads as "==" and skips the "x"
+      // — intended; pinned by tests/expr/condition_test.cpp
+      // ParseCondition.SplitsOperandsAndOperator.
       operation = text[position] == '=' ? kOperatorEqual : kOperatorNotEqual;
       ++position;
       StepOver(text, position);

@@ -1,9 +1,11 @@
-// Story variables: 80 process-wide slots, at most 79 registered per run.
+// Story variables: kVariableSlots process-wide slots, at most kUsableVariables registered per run.
 //
 // Every variable has a text, a number and a print count at once; a reference picks one by its
 // prefix: "name" the text, "%name" the number, "%Dname" the number in full-width digits (when
 // printing only), "$name" the print count (in conditions only). A run starts with no variables,
-// but a slot keeps its text and print count from whatever variable held it before.
+// but a slot keeps its text and print count from whatever variable held it before — intended;
+// pinned by tests/expr/variables_test.cpp
+// VariableTable.ALaterRunReusesSlotsWithTheirTextAndPrintCount.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +55,11 @@ bool ScanNumber(const char* text, double& number);
 // Writes number as the C "%.0lf" conversion does in the "C" locale, NUL-terminated, into buffer.
 // Returns the characters written before the NUL (the text is cut to size - 1).
 int32_t FormatWholeNumber(double number, char* buffer, int32_t size);
+
+// The per-run reset: no variables registered; every slot keeps its text and print count.
+inline void ResetVariableCount() {
+  VariableCount = 0;
+}
 
 // Everything back to process start: no variables, every slot empty.
 void ResetVariableTable();

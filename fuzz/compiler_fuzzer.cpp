@@ -11,6 +11,7 @@
 #include "compiler/decompiler.h"
 #include "engine/scenario.h"
 #include "engine/scenario_store.h"
+#include "engine/state.h"
 #include "fuzz/engine_checks.h"
 
 namespace {

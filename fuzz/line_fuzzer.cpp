@@ -15,6 +15,7 @@
 #include "base/random.h"
 #include "engine/directive.h"
 #include "engine/scenario_store.h"
+#include "engine/state.h"
 #include "engine/story.h"
 #include "expr/condition.h"
 #include "fuzz/engine_checks.h"
@@ -87,8 +88,7 @@ std::string RenderTwice(const char* line, bool onDemand) {
     }
     fuzz::CheckEngineState();
   }
-  return std::string(StoryText, static_cast<size_t>(StoryLength)) + '#' +
-         std::to_string(RandomDrawCount());
+  return std::string(StoryView()) + '#' + std::to_string(RandomDrawCount());
 }
 
 void CheckClassesAgree(const char* line, const ByteClass* classes) {

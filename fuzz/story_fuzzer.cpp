@@ -28,6 +28,7 @@
 
 #include "engine/scenario.h"
 #include "engine/scenario_store.h"
+#include "engine/state.h"
 #include "fuzz/engine_checks.h"
 
 namespace {

@@ -90,7 +90,8 @@ template <typename Classes>
     StepVariable(nameToken, stop == '+' ? 1 : -1);
     walk.position += 2;
     // The byte behind the signs is passed over unread. When it leads a two-byte character the
-    // whole character goes, so that no lone trail byte is left to be printed.
+    // whole character goes, so that no lone trail byte is left to be printed — intended; pinned
+    // by tests/markup/renderer_test.cpp RenderLine.PrintsTextAndVariables.
     if (!walk.AtEnd() && walk.classes[walk.position] >= 2) {
       ++walk.position;
     }

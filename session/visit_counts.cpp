@@ -170,15 +170,15 @@ std::string FormatRows(const Counts& counts) {
 }
 
 // The counts as they stand in the file now; when it is missing or holds no valid counts, the
-// counts this process loaded (so what it knows is written, as when it is alone). Nothing when the
-// file cannot be read: a file that was not read must not be replaced.
-std::optional<Counts> CountsInFileNow() {
+// counts this process loaded (so what it knows is written, as when it is alone). Nothing, and the
+// reason in refusal, when the file cannot be read: a file that was not read must not be replaced.
+std::optional<Counts> CountsInFileNow(std::string& refusal) {
   const fileio::ReadResult now = fileio::ReadBoundedFile(settings.file, kMaxCountsFileBytes);
   if (now.status == fileio::ReadResult::Status::kMissing) {
     return loadedCounts;
   }
   if (!now.ok()) {
-    message = "the counts file " + settings.file.string() + " " +
+    refusal = "the counts file " + settings.file.string() + " " +
               fileio::DescribeRefusal(now, kMaxCountsFileBytes) + "; it was left as it is";
     return std::nullopt;
   }
@@ -203,15 +203,15 @@ Counts Merge(const Counts& current) {
   return merged;
 }
 
-bool WriteMergedCounts() {
+CountsSaveResult WriteMergedCounts() {
   const fileio::FileLock lock(settings.file);
   if (!lock.Held()) {
-    message = "the counts were not saved: " + fileio::DescribeFailure(*lock.GetFailure());
-    return false;
+    return {"the counts were not saved: " + fileio::DescribeFailure(*lock.GetFailure())};
   }
-  const std::optional<Counts> current = CountsInFileNow();
+  std::string refusal;
+  const std::optional<Counts> current = CountsInFileNow(refusal);
   if (!current) {
-    return false;
+    return {refusal};
   }
   const Counts merged = Merge(*current);
   fileio::SetBeforeRenameHook(beforeRename);
@@ -224,10 +224,9 @@ bool WriteMergedCounts() {
     loadedCounts = merged;
   }
   if (failure) {
-    message = "the counts were not saved safely: " + fileio::DescribeFailure(*failure);
-    return false;
+    return {"the counts were not saved safely: " + fileio::DescribeFailure(*failure)};
   }
-  return true;
+  return {};
 }
 
 }  // namespace
@@ -239,12 +238,8 @@ void ConfigureVisitCounts(const VisitCountsSettings& newSettings) {
 int32_t LoadVisitCounts() {
   SeedFromClock();
   const int32_t scenes = CountScenes();
-  for (int32_t scene = 1; scene <= scenes; ++scene) {
-    SceneState.visits[scene] = 0;
-    SceneState.saves[scene] = 0;
-    SceneState.disabled[scene] = 0;
-    SceneState.priority[scene] = 0;
-  }
+  ClearSceneCounts(scenes);
+  ClearSceneFlags(scenes);
   StoredSceneCount = scenes > 0 ? scenes - 1 : 0;
   loaded = true;
   loadedCounts = Counts::Zero();
@@ -257,6 +252,10 @@ int32_t LoadVisitCounts() {
     if (const std::optional<Counts> counts = ParseCounts(read.bytes)) {
       loadedCounts = *counts;
       loadedCounts.ToSceneState();
+    } else {
+      message = "the counts file " + settings.file.string() + " does not hold the " +
+                std::to_string(StoredSceneCount) + " rows of counts this scenario needs; counts " +
+                "start at zero";
     }
   } else if (read.status != fileio::ReadResult::Status::kMissing) {
     message = "the counts file " + settings.file.string() + " " +
@@ -265,10 +264,9 @@ int32_t LoadVisitCounts() {
   return 0;
 }
 
-bool SaveVisitCounts() {
-  message.clear();
+CountsSaveResult SaveVisitCounts() {
   if (!loaded) {
-    return true;  // nothing was loaded, so the stored counts must not be replaced
+    return {};  // nothing was loaded, so the stored counts must not be replaced
   }
   for (int32_t scene = 1; scene <= StoredSceneCount; ++scene) {
     int32_t& saves = SceneState.saves[scene];
@@ -277,7 +275,7 @@ bool SaveVisitCounts() {
     }
   }
   if (!settings.useFile) {
-    return true;
+    return {};
   }
   return WriteMergedCounts();
 }

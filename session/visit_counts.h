@@ -22,8 +22,9 @@ inline constexpr int32_t kCountsRowBytes = 2 * kCountsFieldWidth + 2;
 // is refused unread.
 inline constexpr int64_t kMaxCountsFileBytes = int64_t{4} * (kMaxScenes - 1) * kCountsRowBytes;
 
-// Rows of the counts file: the scene count less one (the last scene has no row). 0 until
-// LoadVisitCounts has run.
+// Rows of the counts file: the scene count less one (the last scene has no row — intended;
+// pinned by tests/session/visit_counts_test.cpp
+// CountsFile.FirstExitWritesOneRowPerSceneButTheLast). 0 until LoadVisitCounts has run.
 extern int32_t StoredSceneCount;
 
 struct VisitCountsSettings {
@@ -39,12 +40,24 @@ struct VisitCountsSettings {
 void ConfigureVisitCounts(const VisitCountsSettings& settings);
 
 // Seeds the random source from the clock, discards (seed & 0xFF) + 10 draws, counts the scenes,
-// clears the per-scene arrays and reads the counts file. Returns 0.
+// clears the per-scene arrays and reads the counts file. A file that is missing starts every
+// count at zero quietly; one that cannot be read or holds no valid counts does too, with the
+// reason in VisitCountsMessage. Returns 0.
 int32_t LoadVisitCounts();
 
+// What a save did: the counts file was written (or there was nothing to write), or why not.
+struct CountsSaveResult {
+  // Empty on success; otherwise one line naming the file or the step that failed and the reason
+  // (the system's error text where the system gave one), e.g. "the counts were not saved safely:
+  // cannot rename ...: Read-only file system".
+  std::string failure;
+
+  bool ok() const { return failure.empty(); }
+  explicit operator bool() const { return ok(); }
+};
+
 // Raises every stored scene's saves by one and writes the counts file through a temporary file
-// renamed over the old one. Writes nothing when LoadVisitCounts has not run. Returns true when the
-// file was written (or there was nothing to write); false with the reason in VisitCountsMessage.
+// renamed over the old one. Writes nothing when LoadVisitCounts has not run.
 //
 // Other processes may share the file. The save holds an advisory lock on "FILE.lock" beside it,
 // reads the file as it is now and writes what it holds plus the visits and saves this process
@@ -52,10 +65,11 @@ int32_t LoadVisitCounts();
 // When the file is missing or holds no valid counts, this process's counts are written as they
 // stand; a file that cannot be read (too large, not a regular file, a read error) is left alone
 // and nothing is saved.
-bool SaveVisitCounts();
+[[nodiscard]] CountsSaveResult SaveVisitCounts();
 
-// Why the last LoadVisitCounts or SaveVisitCounts could not use the counts file (naming the file
-// and the reason), or empty. A load that gives a message starts every count at zero.
+// Why the last LoadVisitCounts could not use the counts file (naming the file and the reason: it
+// cannot be read, or it holds no valid counts), or empty. A load that gives a message starts every
+// count at zero.
 const std::string& VisitCountsMessage();
 
 // Called by SaveVisitCounts after the temporary file is written and flushed, just before it is

@@ -11,10 +11,14 @@
 #include <QTextLayout>
 #include <QtTest>
 
+#include <cstring>
+#include <string>
+
 #include "app/dv_document.h"
 #include "app/dv_edit_view.h"
 #include "app/dv_frame.h"
 #include "app/resources.h"
+#include "app/yarnloom_app.h"
 #include "engine/story.h"
 #include "tests/app/window_test_support.h"
 
@@ -385,6 +389,40 @@ class WindowCommandsTest : public QObject {
         window.View()->toPlainText() + QLatin1Char('|') +
         (expected.endsWith(QStringLiteral("|CD")) ? QApplication::clipboard()->text() : QString());
     QCOMPARE(shown, expected);
+  }
+
+  // The start-scene name: New, Open and Save empty it and nothing fills it, so every story the
+  // window tells starts at scene 1. "更新" itself keeps it (the control case: a set name moves the
+  // story).
+  void startTextIsEmptiedByNewOpenAndSave_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("new") << QStringLiteral("new");
+    QTest::newRow("open") << QStringLiteral("open");
+    QTest::newRow("save") << QStringLiteral("save");
+  }
+  void startTextIsEmptiedByNewOpenAndSave() {
+    QFETCH(QString, command);
+    const QString path = environment_.Path(QStringLiteral("story.txt"));
+    yarnloom::test::WriteBytes(path, yarnloom::test::Cp932("元の文\r\n"));
+    const std::string firstLine = yarnloom::test::Cp932("むかしむかし");
+    const std::string secondScene = yarnloom::test::Cp932("二");
+    AppUnderTest window;
+    std::strcpy(yarnloom::StartText, secondScene.c_str());
+    window.Menu(QStringLiteral("更新"));
+    QVERIFY(StoryBytes().find(firstLine) == std::string::npos);  // started at scene 2
+
+    window.dialogs->openNames.push_back(path);
+    window.dialogs->saveNames.push_back(path);
+    if (command == QStringLiteral("new")) {
+      window.Press(Qt::Key_N, Qt::ControlModifier);
+    } else if (command == QStringLiteral("open")) {
+      window.Press(Qt::Key_O, Qt::ControlModifier);
+    } else {
+      window.Press(Qt::Key_S, Qt::ControlModifier);
+    }
+    QCOMPARE(yarnloom::StartText[0], '\0');
+    window.Menu(QStringLiteral("更新"));
+    QCOMPARE(StoryBytes().rfind(firstLine, 0), size_t{0});
   }
 
   void longLinesWrapWithNoHorizontalScrollBar() {

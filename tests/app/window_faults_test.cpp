@@ -5,9 +5,12 @@
 #include <QDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "app/dv_document.h"
@@ -17,6 +20,43 @@
 
 using yarnloom::fileio::Step;
 using yarnloom::test::AppUnderTest;
+
+namespace {
+
+// Sends this process's standard error to a file while alive; Text() reads what was written.
+class StandardErrorCapture {
+ public:
+  explicit StandardErrorCapture(const QString& path) : path_(path) {
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    const int file = ::open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(file, STDERR_FILENO);
+    ::close(file);
+  }
+  ~StandardErrorCapture() { Restore(); }
+  StandardErrorCapture(const StandardErrorCapture&) = delete;
+  StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
+
+  std::string Text() {
+    Restore();
+    return yarnloom::test::ReadBytes(path_);
+  }
+
+ private:
+  void Restore() {
+    if (saved_ >= 0) {
+      std::fflush(stderr);
+      ::dup2(saved_, STDERR_FILENO);
+      ::close(saved_);
+      saved_ = -1;
+    }
+  }
+
+  QString path_;
+  int saved_ = -1;
+};
+
+}  // namespace
 
 class WindowFaultsTest : public QObject {
   Q_OBJECT
@@ -125,17 +165,30 @@ class WindowFaultsTest : public QObject {
     QVERIFY(window.Doc()->GetPathName().isEmpty());
   }
 
+  // The failed save at exit is told twice: in a message box, and as one line on standard error
+  // (the same text), so that it reaches the session's log too. The invalid file's warning at
+  // start-up goes to standard error as well.
   void countsThatCannotBeSavedAtExitAreReported() {
     yarnloom::test::WriteBytes(environment_.CountsFile(), "kept\r\n");
     {
+      StandardErrorCapture startUp(environment_.Path(QStringLiteral("start.err")));
       AppUnderTest window;
       QVERIFY(window.Close());
+      const std::string started = startUp.Text();
+      QVERIFY2(started.find("yarnloom: the counts file ") != std::string::npos &&
+                   started.find("; counts start at zero\n") != std::string::npos,
+               started.c_str());
+
+      StandardErrorCapture exit(environment_.Path(QStringLiteral("exit.err")));
       yarnloom::fileio::InjectFault(yarnloom::fileio::Fault{Step::kRename, EIO, 0});
       window.Finish();
       yarnloom::fileio::InjectFault(std::nullopt);
       QCOMPARE(window.dialogs->log, QStringList{QStringLiteral("error")});
-      QVERIFY2(window.dialogs->lastMessage.contains(QString::fromLocal8Bit(std::strerror(EIO))),
-               qPrintable(window.dialogs->lastMessage));
+      const QString& message = window.dialogs->lastMessage;
+      QVERIFY2(message.contains(QString::fromLocal8Bit(std::strerror(EIO))), qPrintable(message));
+      const std::string line = "yarnloom: " + message.toStdString() + "\n";
+      const std::string logged = exit.Text();
+      QVERIFY2(logged.find(line) != std::string::npos, logged.c_str());
     }
     QCOMPARE(yarnloom::test::ReadBytes(environment_.CountsFile()), std::string("kept\r\n"));
   }

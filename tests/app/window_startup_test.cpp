@@ -112,7 +112,7 @@ class WindowStartupTest : public QObject {
     QVERIFY(window.started);
     QCOMPARE(window.Text(), bytes);
     QCOMPARE(yarnloom::test::Runs(), 0);
-    QCOMPARE(yarnloom::StoryLength, 0);
+    QVERIFY(yarnloom::StoryView().empty());
     QCOMPARE(window.Frame()->windowTitle(), yarnloom::ProductTitle());
     QCOMPARE(window.Doc()->GetTitle(), QStringLiteral("given.txt"));
     QVERIFY(!window.Doc()->IsModified());

@@ -17,6 +17,7 @@
 #include "app/dv_edit_view.h"
 #include "app/dv_frame.h"
 #include "codec/cp932.h"
+#include "engine/state.h"
 #include "engine/story.h"
 #include "session/visit_counts.h"
 
@@ -107,7 +108,7 @@ std::string Cp932(const char* utf8) {
 }
 
 std::string StoryBytes() {
-  return std::string(StoryText, static_cast<size_t>(StoryLength));
+  return std::string(StoryView());
 }
 
 std::string ReadBytes(const QString& path) {

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -84,6 +89,46 @@ TEST_F(CliInputs, ACountsFileThatCannotBeReadIsNeitherWaitedForNorReplaced) {
   }
   EXPECT_TRUE(fs::is_fifo(folder_ / "fifo"));
   EXPECT_EQ(fs::file_size(huge), 2u << 20);
+}
+
+// A counts file that holds no valid counts starts the counts at zero with a warning on every
+// command that reads one; a save that fails names the file and the system's reason, and the run
+// fails.
+TEST_F(CliInputs, CountsThatCannotBeUsedAreReportedWithTheirReason) {
+  const std::string graphSource = std::string(YARNLOOM_CLI_TEST_DATA) + "/story.scenario";
+  const std::string invalid = "yarnloom-cli: warning: the counts file bad.dat does not hold the ";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string message;  // a line standard error holds
+  };
+  const std::vector<Case> cases = {
+      {{"run", "--seed", "3", "--counts", "bad.dat"}, 0, invalid},
+      {{"coverage", "--seed", "3", "--runs", "2", "--counts", "bad.dat"}, 0, invalid},
+      {{"graph", "--counts", "bad.dat", graphSource}, 0, invalid},
+      {{"run", "--seed", "3", "--counts", "missing/tally.dat"},
+       1,
+       "yarnloom-cli: the counts were not saved: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    { std::ofstream(folder_ / "bad.dat") << "not counts\n"; }
+    const Ended ended = Run(c.args);
+    EXPECT_EQ(ended.status, c.status) << ended.err;
+    // One line of the program's own, after the compiler's messages about the scenario (graph).
+    const size_t own = ended.err.find("yarnloom-cli: ");
+    ASSERT_NE(own, std::string::npos) << ended.err;
+    EXPECT_EQ(ended.err.find(c.message), own) << ended.err;
+    EXPECT_EQ(
+        std::count(ended.err.begin() + static_cast<std::ptrdiff_t>(own), ended.err.end(), '\n'), 1)
+        << ended.err;
+    if (c.status == 0) {
+      EXPECT_NE(ended.err.find("; counts start at zero\n"), std::string::npos) << ended.err;
+    } else {
+      EXPECT_NE(ended.err.find("missing/tally.dat"), std::string::npos) << ended.err;
+      EXPECT_NE(ended.err.find(std::strerror(ENOENT)), std::string::npos) << ended.err;
+    }
+  }
 }
 
 }  // namespace

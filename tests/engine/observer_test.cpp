@@ -141,7 +141,7 @@ TEST(StoryObserver, ReportsLinesThatNoLongerFitTheStory) {
   SetStoryObserver(nullptr);
   EXPECT_EQ(recorder.drops[0], 0);
   EXPECT_GT(recorder.drops[1], 0);
-  EXPECT_GT(StoryLength, kStoryTextBytes - 2100);
+  EXPECT_GT(StoryView().size(), static_cast<size_t>(kStoryTextBytes - 2100));
 }
 
 // A directive tells each condition it tests, as written between "<" and ">", up to the first one

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/state.h"
 #include "engine/story.h"
 #include "tests/engine/scene_builders.h"
 #include "tests/support/test_support.h"

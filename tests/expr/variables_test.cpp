@@ -86,7 +86,7 @@ TEST(VariableTable, ALaterRunReusesSlotsWithTheirTextAndPrintCount) {
   Printed("first");
   VariableTable[0].number = 5;
 
-  VariableCount = 0;  // what every run does
+  ResetVariableCount();  // what every run does
   EXPECT_EQ(FindVariable("first"), -1);
   EXPECT_EQ(StepVariable("%other", 1), 1);
   EXPECT_EQ(VariableTable[0].number, 1.0) << "registration sets the number to 0";

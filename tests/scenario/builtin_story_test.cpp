@@ -35,7 +35,7 @@ std::string StoryAtSeed(uint32_t n) {
   ActivateBuiltInScenario();
   SeedLikeTheCli(n);
   RunStory("");
-  return std::string(StoryText, static_cast<size_t>(StoryLength));
+  return std::string(StoryView());
 }
 
 std::vector<std::string> SplitLines(const std::string& story) {

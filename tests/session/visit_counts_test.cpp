@@ -162,11 +162,18 @@ TEST_F(CountsFile, ReadsValidFilesAndRejectsInvalidOnesWhole) {
       {"a sign with no digits", "3 12 0 1 - 7 2 1 1", zero},
       {"empty", "", zero},
   };
+  // An invalid file starts the counts at zero, and the load says why (the file is not touched
+  // until the save replaces it).
+  const std::string invalid = "the counts file " + File().string() + " does not hold the " +
+                              std::to_string(kRows) +
+                              " rows of counts this scenario needs; counts start at zero";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteWhole(File(), c.content);
     StartProcess();
     EXPECT_EQ(Visits(), c.visits);
+    EXPECT_EQ(VisitCountsMessage(), c.visits == zero ? invalid : "");
+    EXPECT_EQ(ReadWhole(File()), c.content);
   }
 }
 
@@ -240,9 +247,10 @@ TEST_F(CountsFile, AnUnusableFolderFailsQuietlyAndLeavesNoTemporaryFile) {
     ResetVisitCounts();
     ConfigureVisitCounts({.file = target, .clock = 0, .useFile = true});
     LoadVisitCounts();
-    EXPECT_FALSE(SaveVisitCounts());
-    EXPECT_NE(VisitCountsMessage().find(target.parent_path().string()), std::string::npos)
-        << VisitCountsMessage();
+    const CountsSaveResult saved = SaveVisitCounts();
+    EXPECT_FALSE(saved.ok());
+    EXPECT_NE(saved.failure.find(target.parent_path().string()), std::string::npos)
+        << saved.failure;
   }
   EXPECT_TRUE(fs::is_directory(File()));
   EXPECT_FALSE(fs::exists(folder_ / "missing"));
@@ -336,8 +344,7 @@ TEST_F(CountsFile, FilesTooLargeOrNotRegularAreRefusedAndLeftAlone) {
     EXPECT_EQ(VisitCountsMessage(),
               "the counts file " + c.file.string() + " " + c.reason + "; counts start at zero");
     SceneState.visits[1] = 5;
-    EXPECT_FALSE(SaveVisitCounts());
-    EXPECT_EQ(VisitCountsMessage(),
+    EXPECT_EQ(SaveVisitCounts().failure,
               "the counts file " + c.file.string() + " " + c.reason + "; it was left as it is");
   }
   EXPECT_EQ(fs::file_size(File()), static_cast<uintmax_t>(kMaxCountsFileBytes + 1));
@@ -369,9 +376,10 @@ TEST_F(CountsFile, ASaveFailingAtAnyStepLeavesAWholeFileAndSaysWhy) {
     StartProcess();
     SceneState.visits[1] += 2;
     fileio::InjectFault(fileio::Fault{c.step, c.error, c.bytesFirst});
-    EXPECT_FALSE(SaveVisitCounts());
+    const CountsSaveResult result = SaveVisitCounts();
     fileio::InjectFault(std::nullopt);
-    const std::string& message = VisitCountsMessage();
+    EXPECT_FALSE(result.ok());
+    const std::string& message = result.failure;
     EXPECT_NE(message.find(fileio::DescribeStep(c.step)), std::string::npos) << message;
     EXPECT_NE(message.find(std::strerror(c.error)), std::string::npos) << message;
     const bool renamed = c.step == Step::kSyncFolder;
@@ -532,7 +540,7 @@ TEST_F(CountsFile, AProcessKilledBeforeTheRenameLeavesTheOldFile) {
   if (child == 0) {
     StartProcess();
     SetVisitCountsTestHook(&KillSelf);
-    SaveVisitCounts();
+    static_cast<void>(SaveVisitCounts());
     ::_exit(0);
   }
   int status = 0;
@@ -554,7 +562,7 @@ TEST_F(CountsFile, AProcessKilledAnywhereWhileSavingLeavesAWholeFile) {
     if (child == 0) {
       for (;;) {  // start and exit over and over until killed
         StartProcess();
-        SaveVisitCounts();
+        static_cast<void>(SaveVisitCounts());
       }
     }
     ::usleep(static_cast<useconds_t>(pause(random)));

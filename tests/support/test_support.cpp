@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "engine/state.h"
 #include "engine/story.h"
 
 namespace yarnloom::test {
@@ -101,7 +102,7 @@ Fixture::Fixture(std::vector<SceneSource> scenes) : store_(ToCp932(std::move(sce
 }
 
 std::string Story() {
-  return std::string(StoryText, static_cast<size_t>(StoryLength));
+  return std::string(StoryView());
 }
 
 void ResetAll() {

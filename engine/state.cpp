@@ -1,5 +1,10 @@
-// Puts all process-wide engine state back to its process-start values.
+// Puts all process-wide engine state back to its process-start values (the map is in state.h).
+#include "engine/state.h"
+
+#include "base/random.h"
+#include "base/story_text.h"
 #include "engine/return_stack.h"
+#include "engine/scenario.h"
 #include "engine/story.h"
 #include "expr/variables.h"
 
@@ -12,10 +17,7 @@ void ResetEngineState() {
   ResetSceneState();
   ResetRandom();
   LimitStorySteps(kStepsPerRun);
-  const int32_t scenes = CountScenes();
-  for (int32_t scene = 1; scene <= scenes; ++scene) {
-    SceneTable[scene]->cursor = 0;
-  }
+  RewindSceneCursors(CountScenes());
 }
 
 }  // namespace yarnloom
