@@ -28,8 +28,8 @@
 // | pickClasses, expandClasses, passCopy,   | markup/alternatives.cpp   | 49152  | scratch        |
 // |   chosenAlternative, groupContent,      |                           |        |                |
 // |   separatorPositions                    |                           |        |                |
-// | targetToken, leftOperand, rightOperand, | engine/directive.cpp      | 1536   | scratch        |
-// |   notFoundMessage                       |                           |        |                |
+// | buffers (token and operands read by the | engine/directive.cpp      | 1536   | scratch        |
+// |   directive grammar), notFoundMessage   |                           |        |                |
 // | work (the link candidates)              | engine/links.cpp          | 19128  | scratch        |
 // | ReturnStack                             | engine/return_stack.cpp   | 8008   | run            |
 // | SceneState.disabled, .priority          | engine/scenario.cpp       | 80008  | run            |
