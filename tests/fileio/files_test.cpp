@@ -16,22 +16,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/whole_files.h"
+
 namespace yarnloom::fileio {
 namespace {
 
 namespace fs = std::filesystem;
 using Status = ReadResult::Status;
 
-std::string ReadWhole(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void WriteWhole(const fs::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary) << bytes;
-}
+using test::ReadWhole;
+using test::WriteWhole;
 
 std::vector<std::string> FolderNames(const fs::path& folder) {
   std::vector<std::string> names;

@@ -22,6 +22,7 @@
 #include "engine/scenario.h"
 #include "fileio/system.h"
 #include "tests/support/test_support.h"
+#include "tests/support/whole_files.h"
 
 namespace yarnloom {
 namespace {
@@ -48,16 +49,8 @@ std::string Row(long visits, long saves) {
   return row;
 }
 
-std::string ReadWhole(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void WriteWhole(const fs::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary) << bytes;
-}
+using test::ReadWhole;
+using test::WriteWhole;
 
 class CountsFile : public ::testing::Test {
  protected:
