@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/whole_files.h"
+
 extern char** environ;
 
 namespace yarnloom::test {
@@ -22,13 +24,6 @@ struct CliOutcome {
   std::string out;
   std::string err;
 };
-
-inline std::string ReadWholeFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Runs yarnloom-cli with args, its working folder being folder; standard output and error go to
 // files in that folder.
@@ -61,8 +56,8 @@ inline CliOutcome RunCliIn(const std::filesystem::path& folder, std::vector<std:
   int status = 0;
   waitpid(pid, &status, 0);
   outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  outcome.out = ReadWholeFile(outFile);
-  outcome.err = ReadWholeFile(errFile);
+  outcome.out = ReadWhole(outFile);
+  outcome.err = ReadWhole(errFile);
   return outcome;
 }
 

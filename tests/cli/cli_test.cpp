@@ -29,7 +29,7 @@ struct CliResult {
   std::string err;
 };
 
-std::string ReadFile(const fs::path& path) {
+std::string ReadWhole(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
@@ -83,8 +83,8 @@ class CliTest : public testing::Test {
     int status = 0;
     waitpid(pid, &status, 0);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = ReadFile(outFile);
-    result.err = ReadFile(errFile);
+    result.out = ReadWhole(outFile);
+    result.err = ReadWhole(errFile);
     return result;
   }
 
@@ -149,7 +149,7 @@ TEST_F(CliTest, CountsFileRunTwiceHoldsTwoSavesInEveryRow) {
       "run", "--scenario", Data("story.scenario"), "--seed", "5", "--counts", "tally.dat"};
   ASSERT_EQ(Cli(args).exitCode, 0);
   ASSERT_EQ(Cli(args).exitCode, 0);
-  const std::vector<std::string> rows = Split(ReadFile(folder_ / "tally.dat"), '\n');
+  const std::vector<std::string> rows = Split(ReadWhole(folder_ / "tally.dat"), '\n');
   std::vector<std::string> filled;
   for (const std::string& row : rows) {
     if (!row.empty()) {
@@ -201,7 +201,7 @@ TEST_F(CliTest, StartNameChoosesTheFirstScene) {
 }
 
 TEST_F(CliTest, ScenarioSplitOverFilesRunsAsOne) {
-  const std::string whole = ReadFile(Data("story.scenario"));
+  const std::string whole = ReadWhole(Data("story.scenario"));
   const size_t middle = whole.find("scene 6");
   std::ofstream(folder_ / "a.scenario") << whole.substr(0, middle);
   std::ofstream(folder_ / "b.scenario") << whole.substr(middle);

@@ -113,7 +113,7 @@ TEST_F(CoverageTest, HtmlReportIsOneSelfContainedPageOfTheSourceLines) {
                                   "--seed", "1", "--format", "html", "--output", "report.html"});
   ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
   EXPECT_EQ(outcome.out, "");
-  const std::string page = ReadWholeFile(folder_ / "report.html");
+  const std::string page = ReadWhole(folder_ / "report.html");
   EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
   EXPECT_NE(page.find("</html>"), std::string::npos);
   for (const char* external : {"src=", "<link", "http:", "https:", "<script"}) {
@@ -139,12 +139,12 @@ TEST_F(CoverageTest, CountsFileIsReadNeverWrittenAndStartMovesTheStories) {
                  "counts.dat"})
                 .exitCode,
             0);
-  const std::string counts = ReadWholeFile(folder_ / "counts.dat");
+  const std::string counts = ReadWhole(folder_ / "counts.dat");
   ASSERT_FALSE(counts.empty());
   const CliOutcome withCounts = Cli({"coverage", "--scenario", "coverage.scenario", "--runs", "5",
                                      "--seed", "1", "--counts", "counts.dat"});
   ASSERT_EQ(withCounts.exitCode, 0) << withCounts.err;
-  EXPECT_EQ(ReadWholeFile(folder_ / "counts.dat"), counts);
+  EXPECT_EQ(ReadWhole(folder_ / "counts.dat"), counts);
   const CliOutcome noFile = Cli({"coverage", "--scenario", "coverage.scenario", "--runs", "5",
                                  "--seed", "1", "--counts", "none.dat"});
   ASSERT_EQ(noFile.exitCode, 0) << noFile.err;

@@ -17,7 +17,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using yarnloom::test::ReadFile;
+using yarnloom::test::ReadWhole;
 using yarnloom::test::RunningCli;
 
 class CliInputs : public testing::Test {
@@ -41,7 +41,7 @@ class CliInputs : public testing::Test {
     RunningCli cli(folder_, args);
     cli.ReadToEnd();
     const int status = cli.Wait();  // a minute at most: past that it is reported as a hang
-    return {status, cli.output, ReadFile(folder_ / "stderr.txt")};
+    return {status, cli.output, ReadWhole(folder_ / "stderr.txt")};
   }
 
   fs::path folder_;

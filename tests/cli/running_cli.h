@@ -17,18 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/whole_files.h"
+
 extern char** environ;
 
 namespace yarnloom::test {
 
 namespace fs = std::filesystem;
-
-inline std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // yarnloom-cli started in a folder of its own, its standard output a pipe the test reads.
 class RunningCli {

@@ -13,7 +13,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using yarnloom::test::ReadFile;
+using yarnloom::test::ReadWhole;
 using yarnloom::test::RunningCli;
 
 class CliSignals : public testing::Test {
@@ -37,7 +37,7 @@ class CliSignals : public testing::Test {
     RunningCli cli(folder_ / "reference", Args(std::to_string(runs)));
     cli.ReadToEnd();
     EXPECT_EQ(cli.Wait(), 0);
-    return {cli.output, ReadFile(folder_ / "reference" / "tally.dat")};
+    return {cli.output, ReadWhole(folder_ / "reference" / "tally.dat")};
   }
 
   fs::path folder_;
@@ -52,7 +52,7 @@ TEST_F(CliSignals, InterruptAndTerminateFinishTheStoryAndSaveItsVisits) {
     cli.Signal(signal);
     cli.ReadToEnd();
     EXPECT_EQ(cli.Wait(), 128 + signal);
-    EXPECT_EQ(ReadFile(folder_ / "stderr.txt"), "");
+    EXPECT_EQ(ReadWhole(folder_ / "stderr.txt"), "");
     // Exactly the stories and counts of an uninterrupted run of as many stories: the last story
     // is whole and every visit it made is counted.
     const size_t stories =
@@ -60,7 +60,7 @@ TEST_F(CliSignals, InterruptAndTerminateFinishTheStoryAndSaveItsVisits) {
     ASSERT_GE(stories, 4u);
     const auto [output, counts] = Reference(stories);
     EXPECT_TRUE(cli.output == output) << "the interrupted run printed other stories";
-    EXPECT_EQ(ReadFile(folder_ / "tally.dat"), counts);
+    EXPECT_EQ(ReadWhole(folder_ / "tally.dat"), counts);
   }
 }
 
@@ -69,10 +69,10 @@ TEST_F(CliSignals, AClosedPipeEndsTheRunQuietlyWithTheCountsSaved) {
   cli.ReadUntilFormFeeds(1);
   cli.CloseOutput();
   EXPECT_EQ(cli.Wait(), 128 + SIGPIPE);
-  EXPECT_EQ(ReadFile(folder_ / "stderr.txt"), "");
+  EXPECT_EQ(ReadWhole(folder_ / "stderr.txt"), "");
   // The counts are those of some whole number of stories: the ones generated before the write
   // that met the closed pipe, that one included.
-  const std::string counts = ReadFile(folder_ / "tally.dat");
+  const std::string counts = ReadWhole(folder_ / "tally.dat");
   ASSERT_FALSE(counts.empty());
   bool matched = false;
   for (size_t stories = 1; stories <= 64 && !matched; ++stories) {

@@ -107,12 +107,12 @@ TEST_F(TraceTest, FixtureTraceIsKnownEventByEvent) {
           ",\"from\":6,\"candidates\":[{\"target\":7,\"priority\":0,\"visits\":0}],\"draw\":" +
           std::to_string(draws.Next()) + ",\"chosen\":7}");
     }
-    const std::vector<std::string> actual = Lines(ReadWholeFile(folder_ / "t.jsonl"));
-    ASSERT_EQ(actual.size(), expected.size()) << ReadWholeFile(folder_ / "t.jsonl");
+    const std::vector<std::string> actual = Lines(ReadWhole(folder_ / "t.jsonl"));
+    ASSERT_EQ(actual.size(), expected.size()) << ReadWhole(folder_ / "t.jsonl");
     for (size_t i = 0; i < expected.size(); ++i) {
       EXPECT_EQ(actual[i], expected[i]) << "record " << i + 1;
     }
-    ParseJsonLines(ReadWholeFile(folder_ / "t.jsonl"));  // and every record is valid JSON
+    ParseJsonLines(ReadWhole(folder_ / "t.jsonl"));  // and every record is valid JSON
   }
 }
 
@@ -378,7 +378,7 @@ std::vector<std::string> FileLines(const fs::path& path) {
 TEST_F(TraceTest, BuiltInStoryMapsEveryLineToTheStatementThatPrintedIt) {
   const CliOutcome outcome = Cli({"run", "--seed", "1", "--trace", "t.jsonl"});
   ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
-  const std::vector<JsonValue> records = ParseJsonLines(ReadWholeFile(folder_ / "t.jsonl"));
+  const std::vector<JsonValue> records = ParseJsonLines(ReadWhole(folder_ / "t.jsonl"));
 
   std::string rebuilt;
   int64_t expectedLine = 1;
