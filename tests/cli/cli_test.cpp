@@ -1,9 +1,5 @@
 // yarnloom-cli as a user runs it: stories, counts, usage errors, scenario errors, check and graph.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,83 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "tests/cli/cli_runner.h"
 #include "tests/support/test_support.h"
 #include "yarnloom_version.h"
-
-extern char** environ;
 
 namespace yarnloom::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CliResult {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::string Data(const std::string& name) {
   return std::string(YARNLOOM_CLI_TEST_DATA) + "/" + name;
 }
 
 // A fresh, empty working folder for each test, so that no counts file leaks between tests.
-class CliTest : public testing::Test {
- protected:
-  void SetUp() override {
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = fs::path(testing::TempDir()) /
-              (std::string("yarnloom_cli_") + info->name() + "_" + std::to_string(getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  // Runs yarnloom-cli with args in the working folder and collects its output and exit status.
-  CliResult Cli(const std::vector<std::string>& args) const {
-    const fs::path outFile = folder_ / "stdout.txt";
-    const fs::path errFile = folder_ / "stderr.txt";
-    std::vector<std::string> all = {YARNLOOM_CLI};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : all) {
-      argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    const fs::path previous = fs::current_path();
-    fs::current_path(folder_);  // the child starts in the working folder
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    fs::current_path(previous);
-    posix_spawn_file_actions_destroy(&actions);
-    CliResult result;
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << YARNLOOM_CLI;
-      return result;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = ReadWhole(outFile);
-    result.err = ReadWhole(errFile);
-    return result;
-  }
-
-  fs::path folder_;
-};
+using CliTest = CliFolderTest;
 
 std::vector<std::string> Split(const std::string& text, char separator) {
   std::vector<std::string> parts;
@@ -108,8 +42,8 @@ TEST_F(CliTest, SameSeedPrintsTheSameStoryOnEveryRun) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"run", "--seed", "7"},
         std::vector<std::string>{"run", "--scenario", Data("story.scenario"), "--seed", "7"}}) {
-    const CliResult first = Cli(args);
-    const CliResult second = Cli(args);
+    const CliOutcome first = Cli(args);
+    const CliOutcome second = Cli(args);
     ASSERT_EQ(first.exitCode, 0) << first.err;
     EXPECT_FALSE(first.out.empty());
     EXPECT_EQ(first.out, second.out);
@@ -132,7 +66,7 @@ TEST_F(CliTest, SeveralRunsAreSeparatedByOneFormFeed) {
                                          "11"};
   std::vector<std::string> three = base;
   three.insert(three.end(), {"--runs", "3"});
-  const CliResult result = Cli(three);
+  const CliOutcome result = Cli(three);
   ASSERT_EQ(result.exitCode, 0) << result.err;
   const std::vector<std::string> stories = Split(result.out, '\f');
   ASSERT_EQ(stories.size(), 3u);
@@ -176,7 +110,7 @@ TEST_F(CliTest, WithoutCountsNothingIsWritten) {
     files.push_back(entry.path().filename().string());
   }
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"stderr.txt", "stdout.txt"}));
+  EXPECT_EQ(files, (std::vector<std::string>{"cli_stderr.txt", "cli_stdout.txt"}));
 }
 
 TEST_F(CliTest, EncodingsCarryTheSameStory) {
@@ -184,15 +118,15 @@ TEST_F(CliTest, EncodingsCarryTheSameStory) {
                                          "9"};
   std::vector<std::string> raw = base;
   raw.insert(raw.end(), {"--encoding", "cp932"});
-  const CliResult utf8 = Cli(base);
-  const CliResult cp932 = Cli(raw);
+  const CliOutcome utf8 = Cli(base);
+  const CliOutcome cp932 = Cli(raw);
   ASSERT_EQ(cp932.exitCode, 0);
   EXPECT_NE(utf8.out, cp932.out);
   EXPECT_EQ(Utf8(cp932.out), utf8.out);
 }
 
 TEST_F(CliTest, StartNameChoosesTheFirstScene) {
-  const CliResult result =
+  const CliOutcome result =
       Cli({"run", "--scenario", Data("story.scenario"), "--seed", "1", "--start", "終わり"});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   // Scene 7's own lines, then it is exhausted, has no link and nothing called it: scene 6 follows,
@@ -205,7 +139,7 @@ TEST_F(CliTest, ScenarioSplitOverFilesRunsAsOne) {
   const size_t middle = whole.find("scene 6");
   std::ofstream(folder_ / "a.scenario") << whole.substr(0, middle);
   std::ofstream(folder_ / "b.scenario") << whole.substr(middle);
-  const CliResult split =
+  const CliOutcome split =
       Cli({"run", "--scenario", "a.scenario", "--scenario", "b.scenario", "--seed", "4"});
   ASSERT_EQ(split.exitCode, 0) << split.err;
   EXPECT_EQ(split.out, Cli({"run", "--scenario", Data("story.scenario"), "--seed", "4"}).out);
@@ -231,7 +165,7 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndOneLine) {
     for (const std::string& arg : args) {
       shown += arg.substr(0, 20) + " ";
     }
-    const CliResult result = Cli(args);
+    const CliOutcome result = Cli(args);
     EXPECT_EQ(result.exitCode, 2) << shown;
     EXPECT_EQ(result.out, "") << shown;
     ASSERT_FALSE(result.err.empty()) << shown;
@@ -246,7 +180,7 @@ TEST_F(CliTest, HelpIsOfferedForEveryCommand) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--help"}, std::vector<std::string>{"run", "--help"},
         std::vector<std::string>{"check", "--help"}, std::vector<std::string>{"graph", "--help"}}) {
-    const CliResult result = Cli(args);
+    const CliOutcome result = Cli(args);
     EXPECT_EQ(result.exitCode, 0) << args.front();
     EXPECT_NE(result.out.find("Usage:"), std::string::npos) << args.front();
   }
@@ -254,7 +188,7 @@ TEST_F(CliTest, HelpIsOfferedForEveryCommand) {
 }
 
 TEST_F(CliTest, VersionNeedsNoCommandAndNamesTheProjectVersion) {
-  const CliResult result = Cli({"--version"});
+  const CliOutcome result = Cli({"--version"});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.out, std::string("yarnloom-cli ") + yarnloom::kVersion + "\n");
   EXPECT_EQ(result.err, "");
@@ -266,25 +200,25 @@ TEST_F(CliTest, BrokenScenarioExitsWithOneAndItsErrors) {
       file + ":2:6: error: link target 12 is not a scene (scenes are 1 to 2, 0 is none)\n" + file +
       ":3:6: error: bad escape \"\\q\" (only \\\\ and \\xHH are escapes)\n" + file +
       ":4:7: error: too few scenes: 2 (a scenario needs at least 7, numbered 1 to N)\n";
-  const CliResult run = Cli({"run", "--scenario", file});
+  const CliOutcome run = Cli({"run", "--scenario", file});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, errors);
-  const CliResult check = Cli({"check", file});
+  const CliOutcome check = Cli({"check", file});
   EXPECT_EQ(check.exitCode, 1);
   EXPECT_EQ(check.out, "");
   EXPECT_EQ(check.err, errors);
-  const CliResult graph = Cli({"graph", file});
+  const CliOutcome graph = Cli({"graph", file});
   EXPECT_EQ(graph.exitCode, 1);
   EXPECT_EQ(graph.err, errors);
-  const CliResult missing = Cli({"check", "missing.scenario"});
+  const CliOutcome missing = Cli({"check", "missing.scenario"});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_EQ(missing.out, "");
   EXPECT_EQ(missing.err, "missing.scenario:1:1: error: cannot read the file: no such file\n");
 }
 
 TEST_F(CliTest, CheckPrintsTheFullScaleScenariosFigures) {
-  const CliResult result = Cli({"check", YARNLOOM_FULL_SCENARIO});
+  const CliOutcome result = Cli({"check", YARNLOOM_FULL_SCENARIO});
   ASSERT_EQ(result.exitCode, 0) << result.out;
   std::map<std::string, std::string> figures;
   for (const std::string& line : Split(result.out, '\n')) {
@@ -329,7 +263,7 @@ TEST_F(CliTest, CheckPrintsTheFullScaleScenariosFigures) {
 }
 
 TEST_F(CliTest, GraphPrintsTheScenesLinksAndCalls) {
-  const CliResult result = Cli({"graph", Data("story.scenario")});
+  const CliOutcome result = Cli({"graph", Data("story.scenario")});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.out.rfind("digraph scenario {\n", 0), 0u);
   EXPECT_NE(result.out.find("s8 [label=\"8: 旅\"]"), std::string::npos);
@@ -362,20 +296,20 @@ TEST_F(CliTest, StrictMakesWarningsFailTheCheck) {
     if (c.strict) {
       args.insert(args.begin() + 1, "--strict");
     }
-    const CliResult result = Cli(args);
+    const CliOutcome result = Cli(args);
     EXPECT_EQ(result.exitCode, c.exitCode) << c.file << " strict " << c.strict;
     EXPECT_EQ(result.err, c.err) << c.file << " strict " << c.strict;
     // The figures come all the same, on standard output only.
     EXPECT_EQ(result.out.rfind("scenes: ", 0), 0u) << result.out;
   }
-  const CliResult broken = Cli({"check", "--strict", Data("broken.scenario")});
+  const CliOutcome broken = Cli({"check", "--strict", Data("broken.scenario")});
   EXPECT_EQ(broken.exitCode, 1);
   EXPECT_EQ(broken.out, "");
 }
 
 TEST_F(CliTest, RunPrintsTheCompilersWarningsOnStandardError) {
   const std::string lint = Data("lint.scenario");
-  const CliResult result = Cli({"run", "--scenario", lint, "--seed", "1"});
+  const CliOutcome result = Cli({"run", "--scenario", lint, "--seed", "1"});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.err, lint + kLintWarning);
   EXPECT_FALSE(result.out.empty());
@@ -384,8 +318,8 @@ TEST_F(CliTest, RunPrintsTheCompilersWarningsOnStandardError) {
 
 TEST_F(CliTest, StartThatNamesNoSceneIsReportedAndStartsAtSceneOne) {
   const std::string file = Data("lint.scenario");
-  const CliResult plain = Cli({"run", "--scenario", file, "--seed", "4"});
-  const CliResult unknown = Cli({"run", "--scenario", file, "--seed", "4", "--start", "無い"});
+  const CliOutcome plain = Cli({"run", "--scenario", file, "--seed", "4"});
+  const CliOutcome unknown = Cli({"run", "--scenario", file, "--seed", "4", "--start", "無い"});
   ASSERT_EQ(unknown.exitCode, 0) << unknown.err;
   EXPECT_EQ(unknown.out, plain.out);
   EXPECT_EQ(unknown.err, plain.err +
@@ -400,7 +334,7 @@ TEST_F(CliTest, GraphWithCountsColoursScenesByTheirVisits) {
   ASSERT_EQ(
       Cli({"run", "--scenario", file, "--seed", "1", "--runs", "20", "--counts", "c.dat"}).exitCode,
       0);
-  const CliResult result = Cli({"graph", "--counts", "c.dat", file});
+  const CliOutcome result = Cli({"graph", "--counts", "c.dat", file});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   const std::vector<std::string> expected = {
       // Scene 1 starts every story: the most visited, in the darkest shade.
@@ -423,7 +357,7 @@ TEST_F(CliTest, GraphWithCountsColoursScenesByTheirVisits) {
   EXPECT_EQ(result.out.find("s7 -> s6"), std::string::npos);
   // Without counts, no colours.
   EXPECT_EQ(Cli({"graph", file}).out.find("fillcolor"), std::string::npos);
-  const CliResult missing = Cli({"graph", "--counts", "none.dat", file});
+  const CliOutcome missing = Cli({"graph", "--counts", "none.dat", file});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_EQ(missing.out, "");
   EXPECT_NE(missing.err.find("yarnloom-cli: cannot read the counts file none.dat: no such file\n"),
