@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/cli/cli_runner.h"
 #include "tests/cli/running_cli.h"
 
 namespace {
@@ -20,17 +21,12 @@ namespace fs = std::filesystem;
 using yarnloom::test::ReadWhole;
 using yarnloom::test::RunningCli;
 
-class CliInputs : public testing::Test {
+class CliInputs : public yarnloom::test::CliFolderTest {
  protected:
   void SetUp() override {
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = fs::path(testing::TempDir()) /
-              (std::string("yarnloom_cli_inputs_") + info->name() + "_" + std::to_string(getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
+    CliFolderTest::SetUp();
     EXPECT_EQ(::mkfifo((folder_ / "fifo").c_str(), 0600), 0);  // nobody ever writes to it
   }
-  void TearDown() override { fs::remove_all(folder_); }
 
   struct Ended {
     int status;
@@ -43,8 +39,6 @@ class CliInputs : public testing::Test {
     const int status = cli.Wait();  // a minute at most: past that it is reported as a hang
     return {status, cli.output, ReadWhole(folder_ / "stderr.txt")};
   }
-
-  fs::path folder_;
 };
 
 TEST_F(CliInputs, ScenarioSourcesThatNeverEndOrBlockAreRefusedByWhatTheyAre) {

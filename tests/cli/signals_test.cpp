@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/cli/cli_runner.h"
 #include "tests/cli/running_cli.h"
 
 namespace {
@@ -16,16 +17,12 @@ namespace fs = std::filesystem;
 using yarnloom::test::ReadWhole;
 using yarnloom::test::RunningCli;
 
-class CliSignals : public testing::Test {
+class CliSignals : public yarnloom::test::CliFolderTest {
  protected:
   void SetUp() override {
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = fs::path(testing::TempDir()) / (std::string("yarnloom_cli_signals_") + info->name() +
-                                              "_" + std::to_string(getpid()));
-    fs::remove_all(folder_);
+    CliFolderTest::SetUp();
     fs::create_directories(folder_ / "reference");
   }
-  void TearDown() override { fs::remove_all(folder_); }
 
   static std::vector<std::string> Args(const std::string& runs) {
     return {"run", "--seed", "7", "--runs", runs, "--counts", "tally.dat", "--encoding", "cp932"};
@@ -39,8 +36,6 @@ class CliSignals : public testing::Test {
     EXPECT_EQ(cli.Wait(), 0);
     return {cli.output, ReadWhole(folder_ / "reference" / "tally.dat")};
   }
-
-  fs::path folder_;
 };
 
 TEST_F(CliSignals, InterruptAndTerminateFinishTheStoryAndSaveItsVisits) {
